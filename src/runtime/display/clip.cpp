@@ -1,0 +1,277 @@
+#include "runtime/display/clip.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+
+#include "runtime/base/log.h"
+#include "runtime/display/stage.h"
+
+namespace rt {
+
+namespace {
+std::atomic<SpanVoiceId> nextSpanVoice{1};
+const std::vector<FrameLabel> noLabels;
+}  // namespace
+
+Clip::Clip() = default;
+
+Clip::Clip(const ClipInit& init) : library_(init.library), symbol_(init.symbol) {
+    if (symbol_ && symbol_->kind == Symbol::Kind::Clip) {
+        const ClipTimeline& t = symbol_->timeline;
+        totalFrames_ = std::max(1, t.frameCount);
+        for (auto& p : t.placements) totalFrames_ = std::max(totalFrames_, p.lastFrame);
+        for (auto& l : t.labels) totalFrames_ = std::max(totalFrames_, l.frame);
+        for (auto& s : t.sounds) totalFrames_ = std::max(totalFrames_, s.lastFrame);
+        setName(std::string{});
+    } else {
+        symbol_ = nullptr;
+    }
+    enterFrame(1);
+}
+
+Clip::~Clip() = default;
+
+const std::vector<FrameLabel>& Clip::labels() const { return symbol_ ? symbol_->timeline.labels : noLabels; }
+
+std::string Clip::currentLabel() const {
+    std::string label;
+    for (auto& l : labels()) {
+        if (l.frame > currentFrame_) break;
+        label = l.name;
+    }
+    return label;
+}
+
+std::optional<std::string> Clip::currentFrameLabel() const {
+    for (auto& l : labels())
+        if (l.frame == currentFrame_) return l.name;
+    return std::nullopt;
+}
+
+bool Clip::hasLabel(std::string_view name) const {
+    return std::any_of(labels().begin(), labels().end(), [&](auto& l) { return l.name == name; });
+}
+
+std::optional<int> Clip::resolveFrame(std::string_view destination) const {
+    for (auto& l : labels())
+        if (l.name == destination) return l.frame;
+    if (destination.empty()) return std::nullopt;
+    int frame = 0;
+    auto [end, err] = std::from_chars(destination.data(), destination.data() + destination.size(), frame);
+    if (err == std::errc{} && end == destination.data() + destination.size()) return frame;
+    return std::nullopt;
+}
+
+void Clip::play() { playing_ = true; }
+
+void Clip::stop() {
+    playing_ = false;
+    stopSounds();
+}
+
+void Clip::gotoAndStop(int frame) {
+    frame = std::clamp(frame, 1, totalFrames_);
+    playing_ = false;
+    stopSounds();
+    if (frame != currentFrame_) enterFrame(frame);
+    runPendingScripts();
+}
+
+void Clip::gotoAndPlay(int frame) {
+    frame = std::clamp(frame, 1, totalFrames_);
+    playing_ = true;
+    if (frame != currentFrame_) enterFrame(frame);
+    runPendingScripts();
+}
+
+void Clip::gotoAndStop(std::string_view destination) {
+    if (auto f = resolveFrame(destination)) return gotoAndStop(*f);
+    log("clip " + (symbol_ ? symbol_->name : name()) + ": no frame \"" + std::string(destination) + "\"");
+}
+
+void Clip::gotoAndPlay(std::string_view destination) {
+    if (auto f = resolveFrame(destination)) return gotoAndPlay(*f);
+    log("clip " + (symbol_ ? symbol_->name : name()) + ": no frame \"" + std::string(destination) + "\"");
+}
+
+void Clip::nextFrame() { gotoAndStop(std::min(currentFrame_ + 1, totalFrames_)); }
+void Clip::prevFrame() { gotoAndStop(std::max(currentFrame_ - 1, 1)); }
+
+void Clip::addFrameScript(int frame, std::function<void()> script) {
+    if (script) scripts_[frame] = std::move(script);
+    else scripts_.erase(frame);
+}
+
+bool Clip::addFrameScript(std::string_view label, std::function<void()> script) {
+    auto f = resolveFrame(label);
+    if (!f) return false;
+    addFrameScript(*f, std::move(script));
+    return true;
+}
+
+void Clip::runPendingScripts() {
+    if (runningScripts_) return;  // the running loop picks up what was entered meanwhile
+    auto keep = weak_from_this().lock();
+    runningScripts_ = true;
+    while (pendingScript_ != 0) {
+        int frame = pendingScript_;
+        pendingScript_ = 0;
+        auto it = scripts_.find(frame);
+        if (it == scripts_.end()) continue;
+        auto script = it->second;  // the script may replace itself
+        script();
+    }
+    runningScripts_ = false;
+}
+
+void Clip::advance() {
+    if (!playing_ || totalFrames_ <= 1) return;
+    enterFrame(currentFrame_ >= totalFrames_ ? 1 : currentFrame_ + 1);
+}
+
+void Clip::enterFrame(int frame) {
+    currentFrame_ = frame;
+    pendingScript_ = frame;
+    buildFrame(frame);
+    updateSounds();
+    invalidate();
+}
+
+void Clip::buildFrame(int frame) {
+    if (!symbol_) return;
+    const auto& placements = symbol_->timeline.placements;
+    // Leaving placements first, so that a new instance on the same depth finds its place.
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        const Placement& p = placements[i];
+        if (frame >= p.firstFrame && frame <= p.lastFrame) continue;
+        auto it = placed_.find(i);
+        if (it == placed_.end()) continue;
+        auto obj = it->second.object.lock();
+        placed_.erase(it);
+        if (obj && obj->parent() == this) removeChild(obj.get());
+    }
+
+    std::vector<std::shared_ptr<DisplayObject>> made;
+    bool wasBuilding = building_;
+    building_ = true;
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        const Placement& p = placements[i];
+        if (frame < p.firstFrame || frame > p.lastFrame) continue;
+        Keyframe k = p.at(frame);
+        auto it = placed_.find(i);
+        std::shared_ptr<DisplayObject> obj;
+        if (it != placed_.end()) {
+            obj = it->second.object.lock();
+            if (!obj || obj->parent() != this) continue;  // removed by code: stays away for this span
+        } else {
+            obj = library_ ? library_->make(p.symbol) : nullptr;
+            if (!obj) {
+                placed_[i] = PlacedChild{};  // logged by make(); do not retry every frame
+                continue;
+            }
+            obj->setName(p.instanceName);
+            if (p.touchEnabled) obj->setTouchEnabled(*p.touchEnabled);
+            if (p.touchChildren)
+                if (auto* c = obj->asContainer()) c->setTouchChildren(*p.touchChildren);
+            if (p.visible) obj->setVisible(*p.visible);
+            placed_[i] = PlacedChild{obj};
+            made.push_back(obj);
+        }
+        if (!obj->transformFromCode()) obj->applyTimelineTransform(k.x, k.y, k.scaleX, k.scaleY, k.rotation);
+        if (!obj->alphaFromCode()) obj->applyTimelineAlpha(k.alpha);
+        if (it == placed_.end() || std::find(made.begin(), made.end(), obj) != made.end()) {
+            depthOf_[obj.get()] = p.depth;
+            insertPlaced(i, obj);
+        }
+    }
+    building_ = wasBuilding;
+
+    // Masks name siblings, which all exist now.
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        const Placement& p = placements[i];
+        if (p.maskedBy.empty() || frame < p.firstFrame || frame > p.lastFrame) continue;
+        auto it = placed_.find(i);
+        if (it == placed_.end()) continue;
+        auto obj = it->second.object.lock();
+        if (obj && !obj->mask()) obj->setMask(childByName(p.maskedBy));
+    }
+
+    // The new children's frame 1 scripts, after all of them are in place.
+    for (auto& obj : made)
+        if (auto* c = obj->asClip(); c && obj->parent() == this) c->runPendingScripts();
+}
+
+void Clip::insertPlaced(std::size_t placementIndex, const std::shared_ptr<DisplayObject>& child) {
+    int depth = symbol_->timeline.placements[placementIndex].depth;
+    // Before the first timeline child of a greater depth, else after the last of a lower one.
+    int index = 0;
+    const auto& kids = children();
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        auto d = depthOf_.find(kids[i].get());
+        if (d == depthOf_.end() || kids[i] == child) continue;
+        if (d->second > depth) {
+            index = static_cast<int>(i);
+            addChildAt(child, index);
+            return;
+        }
+        index = static_cast<int>(i) + 1;
+    }
+    addChildAt(child, index);
+}
+
+void Clip::childRemoving(DisplayObject& child) { depthOf_.erase(&child); }
+
+void Clip::joinedParent() {
+    if (auto* p = parent() ? parent()->asClip() : nullptr; p && p->building_) return;  // the builder runs it
+    runPendingScripts();
+}
+
+SoundSpanSink* Clip::sink() const { return stage() ? stage()->soundSink() : nullptr; }
+
+double Clip::frameMs() const {
+    double fps = stage() ? stage()->frameRate() : (library_ ? library_->frameRate() : 24.0);
+    return 1000.0 / fps;
+}
+
+void Clip::updateSounds() {
+    if (!symbol_ || symbol_->timeline.sounds.empty()) return;
+    SoundSpanSink* out = sink();
+    if (!out) return;
+    const auto& spans = symbol_->timeline.sounds;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const SoundSpan& s = spans[i];
+        bool inSpan = currentFrame_ >= s.firstFrame && currentFrame_ <= s.lastFrame;
+        auto it = activeSpans_.find(i);
+        double offset = (currentFrame_ - s.firstFrame) * frameMs();
+        if (playing_ && inSpan) {
+            if (it == activeSpans_.end()) {
+                SpanVoiceId id = nextSpanVoice++;
+                activeSpans_[i] = ActiveSpan{id, currentFrame_};
+                out->spanStart(id, s.sound, offset);
+            } else {
+                if (currentFrame_ != it->second.lastFrame + 1 && currentFrame_ != it->second.lastFrame)
+                    out->spanSeek(it->second.id, offset);
+                it->second.lastFrame = currentFrame_;
+            }
+        } else if (it != activeSpans_.end()) {
+            SpanVoiceId id = it->second.id;
+            activeSpans_.erase(it);
+            out->spanStop(id);
+        }
+    }
+}
+
+void Clip::stopSounds() {
+    if (activeSpans_.empty()) return;
+    auto spans = std::move(activeSpans_);
+    activeSpans_.clear();
+    if (SoundSpanSink* out = sink())
+        for (auto& [i, a] : spans) out->spanStop(a.id);
+}
+
+void Clip::addedToStage() { updateSounds(); }
+
+void Clip::removedFromStage() { stopSounds(); }
+
+}  // namespace rt

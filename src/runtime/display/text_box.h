@@ -1,0 +1,134 @@
+#pragma once
+// A text box: a rectangle with text in it. This is the model; laying the text out and
+// drawing it belong to the text layer, which plugs in through TextLayoutEngine so that
+// auto-size and growth to fit can ask for the laid-out size.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/display/display_object.h"
+#include "runtime/display/shape.h"
+
+namespace rt {
+
+enum class TextKind { Static, Dynamic, Input };
+enum class TextAlign { Left, Center, Right, Justify };
+// Auto-size keeps the text's width (without word wrap) or height (with it) fitted, growing
+// from the left edge, the centre or the right edge.
+enum class AutoSize { None, Left, Center, Right };
+
+struct TextFormat {
+    std::string font = "Andika";
+    double size = 12;
+    Color color{0x000000, 1};
+    bool bold = false;
+    bool italic = false;
+    TextAlign align = TextAlign::Left;
+    double leading = 0;  // extra space between lines
+    bool operator==(const TextFormat&) const = default;
+};
+
+class TextBox;
+
+// Measures laid-out text. The text layer installs one; without it, sizes stay as set.
+class TextLayoutEngine {
+public:
+    virtual ~TextLayoutEngine() = default;
+    // Width and height of the box's text laid out for the box (wrapping at the box's width
+    // when word wrap is on).
+    virtual Rect measure(const TextBox& box) = 0;
+    static void install(std::shared_ptr<TextLayoutEngine> engine);
+    static TextLayoutEngine* current();
+};
+
+class TextBox : public DisplayObject {
+public:
+    TextBox();
+
+    // The box, in the object's own coordinates from (0, 0).
+    double boxWidth() const { return boxWidth_; }
+    double boxHeight() const { return boxHeight_; }
+    void setBoxSize(double w, double h);
+    // A text box's width and height are its box, not a scale.
+    void setWidth(double w) override;
+    void setHeight(double h) override;
+
+    // Plain text. Setting it clears any HTML.
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    // HTML text: paragraphs (<p>), bold (<b>), bulleted lists (<li>), line breaks (<br>),
+    // a size override (<font size="...">) and links (<a href="...">). plainText() is its text.
+    bool isHtml() const { return html_; }
+    const std::string& htmlText() const { return htmlText_; }
+    void setHtmlText(std::string html);
+    // Appends to the plain text.
+    void appendText(std::string_view more);
+
+    TextFormat& format() { return format_; }
+    const TextFormat& format() const { return format_; }
+    void setFormat(const TextFormat& f);
+
+    TextKind kind() const { return kind_; }
+    void setKind(TextKind k);
+    bool multiline() const { return multiline_; }
+    void setMultiline(bool v);
+    bool wordWrap() const { return wordWrap_; }
+    void setWordWrap(bool v);
+    bool selectable() const { return selectable_; }
+    void setSelectable(bool v) { selectable_ = v; }
+    AutoSize autoSize() const { return autoSize_; }
+    void setAutoSize(AutoSize a);
+    // For input boxes: the most characters that may be typed (0: no limit).
+    int maxChars() const { return maxChars_; }
+    void setMaxChars(int n) { maxChars_ = n; }
+
+    // Input: the host's typed text and backspace go to the focused box (see Stage::focus).
+    void insertTyped(std::string_view utf8);
+    void backspace();
+    // Caret position in bytes of the text.
+    std::size_t caret() const { return caret_; }
+
+    // Laid-out size of the text (0 when no layout engine is installed).
+    Rect textBounds() const;
+
+    Rect contentBounds() const override { return {0, 0, boxWidth_, boxHeight_}; }
+    bool contentHit(Point p) const override { return contentBounds().contains(p); }
+
+    // A change of the text or its look, for the text layer's caches.
+    std::uint64_t revision() const { return revision_; }
+
+    // Event raised on the box when the text changes by typing ("change") and when a link
+    // of HTML text is tapped ("link", a TextLinkEvent).
+    static constexpr const char* changeEvent = "change";
+    static constexpr const char* linkEvent = "link";
+
+private:
+    void changed();
+    void fitToText();
+
+    double boxWidth_ = 100, boxHeight_ = 20;
+    std::string text_;
+    std::string htmlText_;
+    bool html_ = false;
+    TextFormat format_;
+    TextKind kind_ = TextKind::Dynamic;
+    bool multiline_ = false;
+    bool wordWrap_ = false;
+    bool selectable_ = true;
+    AutoSize autoSize_ = AutoSize::None;
+    int maxChars_ = 0;
+    std::size_t caret_ = 0;
+    std::uint64_t revision_ = 0;
+};
+
+class TextLinkEvent : public Event {
+public:
+    explicit TextLinkEvent(std::string href) : Event(TextBox::linkEvent, true), href_(std::move(href)) {}
+    const std::string& href() const { return href_; }
+
+private:
+    std::string href_;
+};
+
+}  // namespace rt
