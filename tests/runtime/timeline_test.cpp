@@ -1,0 +1,283 @@
+#include <string>
+#include <vector>
+
+#include "stage_fixture.h"
+
+namespace rt::test {
+namespace {
+
+class Timeline : public StageTest {
+protected:
+    // "scene": 30 frames; "ball" on frames 1-10, "box" on 15-30; labels; a sound on 5-12.
+    std::shared_ptr<const Library> lib = [] {
+        LibraryBuilder b;
+        b.rect("square", 0, 0, 10, 10);
+        b.clip("ball").frames(4).place(1, "square", "dot", 1, 4);
+        b.clip("scene")
+            .frames(30)
+            .label("start", 1)
+            .label("middle", 7)
+            .label("late", 20)
+            .place(1, "ball", "ball", 1, 10)
+            .key(1, 0, 0)
+            .tween()
+            .key(10, 90, 0)
+            .place(2, "ball", "box", 15, 30)
+            .sound("narration", 5, 12);
+        return b.build();
+    }();
+};
+
+TEST_F(Timeline, LabelsAndDestinations) {
+    auto c = show(lib, "scene");
+    EXPECT_EQ(c->totalFrames(), 30);
+    EXPECT_EQ(c->currentLabel(), "start");
+    c->gotoAndStop(9);
+    EXPECT_EQ(c->currentLabel(), "middle");  // the last label at or before the frame
+    EXPECT_FALSE(c->currentFrameLabel().has_value());
+    c->gotoAndStop("late");
+    EXPECT_EQ(c->currentFrame(), 20);
+    c->gotoAndStop("12");  // a frame number written as text
+    EXPECT_EQ(c->currentFrame(), 12);
+    c->gotoAndStop("nowhere");  // ignored
+    EXPECT_EQ(c->currentFrame(), 12);
+    c->gotoAndStop(99);  // clamped
+    EXPECT_EQ(c->currentFrame(), 30);
+    ASSERT_EQ(c->labels().size(), 3u);
+    EXPECT_EQ(c->labels()[1], (FrameLabel{"middle", 7}));
+}
+
+TEST_F(Timeline, PlaysLoopsAndStops) {
+    auto c = show(lib, "scene");
+    EXPECT_TRUE(c->isPlaying());
+    driver.frames(1);
+    EXPECT_EQ(c->currentFrame(), 2);
+    c->gotoAndPlay(29);
+    driver.frames(2);
+    EXPECT_EQ(c->currentFrame(), 1);  // after the last frame, back to the first
+    c->stop();
+    driver.frames(3);
+    EXPECT_EQ(c->currentFrame(), 1);
+    EXPECT_FALSE(c->isPlaying());
+}
+
+TEST_F(Timeline, ChildKeepsIdentityWithinItsPlacementAndIsNewAfterLeaving) {
+    auto c = show(lib, "scene");
+    auto first = c->childByName("ball");
+    ASSERT_TRUE(first);
+    driver.frames(2);
+    EXPECT_EQ(c->childByName("ball"), first);  // by playing
+    c->gotoAndStop(7);
+    EXPECT_EQ(c->childByName("ball"), first);  // by a jump inside the placement
+    c->gotoAndStop(20);
+    EXPECT_EQ(c->childByName("ball"), nullptr);
+    EXPECT_EQ(first->parent(), nullptr);
+    c->gotoAndStop(7);
+    auto second = c->childByName("ball");
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+}
+
+TEST_F(Timeline, ChildStateSurvivesWithinPlacement) {
+    auto c = show(lib, "scene");
+    auto ball = c->child<Clip>("ball");
+    ball->gotoAndStop(3);
+    c->gotoAndStop(8);
+    EXPECT_EQ(c->child<Clip>("ball")->currentFrame(), 3);
+}
+
+TEST_F(Timeline, TweensBetweenKeyframesUntilCodeTakesOver) {
+    auto c = show(lib, "scene");
+    c->gotoAndStop(4);
+    auto ball = c->childByName("ball");
+    EXPECT_DOUBLE_EQ(ball->x(), 30);  // 1..10 maps 0..90
+    c->gotoAndStop(10);
+    EXPECT_DOUBLE_EQ(ball->x(), 90);
+    ball->setY(50);  // code moves it: the timeline leaves its transform alone
+    c->gotoAndStop(2);
+    EXPECT_DOUBLE_EQ(ball->x(), 90);
+    EXPECT_DOUBLE_EQ(ball->y(), 50);
+}
+
+TEST_F(Timeline, ChildrenAreOrderedByDepth) {
+    LibraryBuilder b;
+    b.rect("r", 0, 0, 5, 5);
+    b.clip("s").frames(3).place(3, "r", "top", 1, 3).place(1, "r", "bottom", 2, 3).place(2, "r", "mid", 3, 3);
+    auto c = show(b.build(), "s");
+    c->addChild(std::make_shared<Shape>())->setName("code");  // code children stay above
+    c->gotoAndStop(3);
+    std::vector<std::string> names;
+    for (auto& k : c->children()) names.push_back(k->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"bottom", "mid", "top", "code"}));
+}
+
+TEST_F(Timeline, ChildRemovedByCodeStaysAwayForItsPlacement) {
+    auto c = show(lib, "scene");
+    auto ball = c->childByName("ball");
+    c->removeChild(ball);
+    driver.frames(3);
+    EXPECT_EQ(c->childByName("ball"), nullptr);
+}
+
+// Scripts ------------------------------------------------------------------------------
+
+class Scripts : public StageTest {
+protected:
+    std::shared_ptr<const Library> lib = [] {
+        LibraryBuilder b;
+        b.clip("leaf").frames(2);
+        b.clip("scene").frames(10).label("five", 5).place(1, "leaf", "kid", 5, 6);
+        return b.build();
+    }();
+    std::vector<std::string> calls;
+};
+
+TEST_F(Scripts, RunOnEveryEntryOfTheFrame) {
+    auto c = show(lib, "scene");
+    int runs = 0;
+    c->addFrameScript(5, [&] { ++runs; });
+    driver.frames(4);  // plays through frames 2..5
+    EXPECT_EQ(c->currentFrame(), 5);
+    EXPECT_EQ(runs, 1);
+    struct Jump { const char* name; std::function<void()> go; };
+    std::vector<Jump> jumps = {
+        {"frame", [&] { c->gotoAndStop(5); }},
+        {"label", [&] { c->gotoAndStop("five"); }},
+        {"text", [&] { c->gotoAndStop("5"); }},
+        {"play", [&] { c->gotoAndPlay(5); }},
+    };
+    for (auto& j : jumps) {
+        c->gotoAndStop(1);
+        int before = runs;
+        j.go();
+        EXPECT_EQ(runs, before + 1) << j.name;
+    }
+    c->gotoAndStop(5);  // already there: not a new entry
+    EXPECT_EQ(runs, 5);
+}
+
+TEST_F(Scripts, JumpInsideScriptRunsTargetOnceAfterwards) {
+    auto c = show(lib, "scene");
+    c->addFrameScript(3, [&] {
+        calls.push_back("3 begins");
+        c->gotoAndStop(8);
+        calls.push_back("3 ends");
+    });
+    c->addFrameScript(8, [&] { calls.push_back("8"); });
+    c->gotoAndStop(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"3 begins", "3 ends", "8"}));
+    EXPECT_EQ(c->currentFrame(), 8);
+}
+
+TEST_F(Scripts, ChainedJumpsEachRunOnce) {
+    auto c = show(lib, "scene");
+    c->addFrameScript(2, [&] { calls.push_back("2"); c->gotoAndStop(4); });
+    c->addFrameScript(4, [&] { calls.push_back("4"); c->gotoAndPlay(6); });
+    c->addFrameScript(6, [&] { calls.push_back("6"); });
+    c->gotoAndStop(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"2", "4", "6"}));
+    EXPECT_TRUE(c->isPlaying());
+}
+
+// A class bound to a symbol registers its scripts in its constructor.
+class Leaf : public Clip {
+public:
+    explicit Leaf(const ClipInit& init) : Clip(init) {
+        addFrameScript(1, [this] {
+            log->push_back("leaf frame 1, has parent " + std::to_string(parent() != nullptr));
+        });
+    }
+    static inline std::vector<std::string>* log = nullptr;
+};
+
+TEST_F(Scripts, NewChildrenAreBuiltAndRunFrameOneBeforeTheParentsScript) {
+    ClassRegistry::global().add<Leaf>("Leaf");
+    LibraryBuilder b;
+    b.clip("leaf").frames(2).bind("Leaf");
+    b.clip("scene").frames(10).place(1, "leaf", "kid", 5, 6);
+    auto c = show(b.build(), "scene");
+    Leaf::log = &calls;
+    c->addFrameScript(5, [&] {
+        auto kid = c->child<Leaf>("kid");
+        calls.push_back(std::string("scene frame 5, kid ") + (kid ? "exists" : "missing"));
+    });
+    c->gotoAndStop(5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"leaf frame 1, has parent 1", "scene frame 5, kid exists"}));
+    Leaf::log = nullptr;
+}
+
+TEST_F(Scripts, CodeMadeClipRunsFrameOneWhenAdded) {
+    int runs = 0;
+    auto c = lib->makeClip("leaf");
+    c->addFrameScript(1, [&] { ++runs; });
+    EXPECT_EQ(runs, 0);
+    stage.root()->addChild(c);
+    EXPECT_EQ(runs, 1);
+    stage.root()->addChild(c);  // already a child: no new entry
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(Scripts, ScriptThatRemovesItsClipDoesNotCrash) {
+    auto c = show(lib, "scene");
+    c->addFrameScript(2, [&] { stage.root()->removeChild(c); c.reset(); });
+    driver.frames(3);
+    EXPECT_EQ(stage.root()->numChildren(), 0);
+}
+
+// Sound spans ---------------------------------------------------------------------------
+
+using Kind = RecordingSoundSink::Report::Kind;
+
+TEST_F(Timeline, SoundSpanStartsOnItsFrameAndStopsWithTheClip) {
+    auto c = show(lib, "scene");
+    driver.frames(4);  // frame 5
+    ASSERT_EQ(sounds.reports.size(), 1u);
+    EXPECT_EQ(sounds.reports[0].kind, Kind::Start);
+    EXPECT_EQ(sounds.reports[0].sound, "narration");
+    EXPECT_DOUBLE_EQ(sounds.reports[0].offsetMs, 0);
+    driver.frames(2);  // plays on: no new report
+    EXPECT_EQ(sounds.reports.size(), 1u);
+    c->stop();
+    ASSERT_EQ(sounds.reports.size(), 2u);
+    EXPECT_EQ(sounds.reports[1].kind, Kind::Stop);
+    EXPECT_TRUE(sounds.sounding.empty());
+}
+
+TEST_F(Timeline, SoundSpanFollowsJumps) {
+    auto c = show(lib, "scene");
+    c->gotoAndPlay(8);  // into the span: starts 3 frames in
+    ASSERT_EQ(sounds.reports.size(), 1u);
+    EXPECT_NEAR(sounds.reports[0].offsetMs, 3 * 1000.0 / 24, 1e-9);
+    c->gotoAndPlay(6);  // inside while playing: continues from the frame's position
+    ASSERT_EQ(sounds.reports.size(), 2u);
+    EXPECT_EQ(sounds.reports[1].kind, Kind::Seek);
+    EXPECT_NEAR(sounds.reports[1].offsetMs, 1000.0 / 24, 1e-9);
+    c->gotoAndPlay(20);  // out of the span
+    EXPECT_EQ(sounds.reports.back().kind, Kind::Stop);
+    c->gotoAndStop(6);  // to a frame of the span, stopped: silent
+    EXPECT_TRUE(sounds.sounding.empty());
+}
+
+TEST_F(Timeline, SoundSpanStopsWhenTheClipLeavesTheTree) {
+    auto c = show(lib, "scene");
+    c->gotoAndPlay(6);
+    ASSERT_EQ(sounds.sounding.size(), 1u);
+    stage.root()->removeChild(c);
+    EXPECT_TRUE(sounds.sounding.empty());
+    stage.root()->addChild(c);  // back, still playing inside the span
+    ASSERT_EQ(sounds.sounding.size(), 1u);
+    EXPECT_NEAR(sounds.reports.back().offsetMs, 1000.0 / 24, 1e-9);
+}
+
+TEST_F(Timeline, SoundSpanOfAChildStopsWhenItsParentLeavesItsPlacement) {
+    LibraryBuilder b;
+    b.clip("song").frames(40).sound("tune", 1, 40);
+    b.clip("page").frames(10).place(1, "song", "song", 1, 5);
+    auto c = show(b.build(), "page");
+    ASSERT_EQ(sounds.sounding.size(), 1u);
+    c->gotoAndStop(8);
+    EXPECT_TRUE(sounds.sounding.empty());
+}
+
+}  // namespace
+}  // namespace rt::test
