@@ -1,0 +1,56 @@
+#pragma once
+// Draws the display tree with Cairo into premultiplied ARGB pictures: the stage every frame,
+// snapshots of any object with its subtree, and the 1 x 1 reduction of a picture that camera
+// sampling uses. Vector art is drawn at the display's own resolution.
+
+#include <cstdint>
+#include <memory>
+
+#include "runtime/base/geometry.h"
+#include "runtime/display/pixel_image.h"
+
+namespace rt {
+
+class DisplayObject;
+class Stage;
+
+enum class RenderQuality { High, Medium };
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the stage's tree and then its overlay layer into `target`, which is resized to
+    // the stage's size when it differs. With incremental drawing on, only the areas that
+    // changed since the last call are drawn again.
+    void renderStage(Stage& stage, PixelImage& target);
+
+    // Draws `object` and its subtree into a new picture of width x height, `transform`
+    // taking the object's own coordinates to the picture's. The object's own visibility
+    // and opacity apply; its position in the tree does not.
+    std::shared_ptr<PixelImage> snapshot(const DisplayObject& object, const Matrix& transform, int width, int height);
+
+    // The average colour of a picture, as a picture of 1 x 1.
+    static std::shared_ptr<PixelImage> reduceToOnePixel(const PixelImage& image);
+
+    void setQuality(RenderQuality q);
+    RenderQuality quality() const;
+    void setIncremental(bool on);
+    bool incremental() const;
+
+    // What the last renderStage() drew, for benchmarks and tests.
+    struct Stats {
+        std::int64_t pixelsDrawn = 0;
+        bool full = true;
+    };
+    Stats lastStats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rt
