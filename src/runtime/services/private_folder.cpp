@@ -1,0 +1,70 @@
+#include "runtime/services/private_folder.h"
+
+#include <SDL.h>
+#include <cerrno>
+#include <unistd.h>
+
+#include "runtime/services/file_io.h"
+#include "runtime/services/safe_name.h"
+
+namespace rt {
+
+Result<PrivateFolder> PrivateFolder::forDesktop(std::string_view org, std::string_view app,
+                                                const std::filesystem::path& dataDir) {
+    std::filesystem::path root = dataDir;
+    if (root.empty()) {
+        // SDL_GetPrefPath needs no SDL_Init; it creates the folder.
+        char* pref = SDL_GetPrefPath(std::string(org).c_str(), std::string(app).c_str());
+        if (!pref) return Result<PrivateFolder>::failure(std::string("no private storage folder: ") + SDL_GetError());
+        root = pref;
+        SDL_free(pref);
+    }
+    if (auto s = file_io::makeFolders(root); !s) return s;
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(root, ec);
+    return PrivateFolder(ec ? root : absolute);
+}
+
+Result<std::filesystem::path> PrivateFolder::resolve(std::string_view path) const {
+    if (auto s = checkRelativePath(path); !s) return s;
+    return root_ / std::filesystem::path(std::string(path));
+}
+
+Result<std::string> PrivateFolder::location(std::string_view path) const {
+    auto file = resolve(path);
+    if (!file) return file.status();
+    return file->string();
+}
+
+bool PrivateFolder::exists(std::string_view path) const {
+    auto file = resolve(path);
+    std::error_code ec;
+    return file && std::filesystem::is_regular_file(file.value(), ec);
+}
+
+Status PrivateFolder::create(std::string_view path) { return write(path, {}); }
+
+Status PrivateFolder::write(std::string_view path, std::string_view bytes) {
+    auto file = resolve(path);
+    if (!file) return file.status();
+    if (auto s = file_io::makeFolders(file->parent_path()); !s) return s;
+    return file_io::replace(file.value(), bytes, false);
+}
+
+Result<std::string> PrivateFolder::read(std::string_view path) const {
+    auto file = resolve(path);
+    if (!file) return file.status();
+    return file_io::readAll(file.value());
+}
+
+Status PrivateFolder::remove(std::string_view path) {
+    auto file = resolve(path);
+    if (!file) return file.status();
+    if (::unlink(file->c_str()) != 0 && errno != ENOENT)
+        return Status::failure(file_io::describeErrno("cannot delete", file.value(), errno));
+    return Status::success();
+}
+
+Status PrivateFolder::excludeFromBackup(std::string_view path) { return resolve(path).status(); }
+
+}  // namespace rt

@@ -1,0 +1,49 @@
+#pragma once
+// The application-private storage folder (per user). On the desktop it is SDL's preference
+// path for the app, or the folder given with --data-dir. Files are named by paths relative
+// to the folder ("adImages/info.xml"); every path is checked (checkRelativePath), so a
+// name taken from outside can never reach a file elsewhere. Main thread; the operations
+// are synchronous, as the app expects of its cache writes and reads.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "runtime/services/result.h"
+
+namespace rt {
+
+class PrivateFolder {
+public:
+    explicit PrivateFolder(std::filesystem::path root) : root_(std::move(root)) {}
+
+    // The desktop's folder: dataDir when given, else SDL's preference path for org/app.
+    // The folder is created.
+    static Result<PrivateFolder> forDesktop(std::string_view org, std::string_view app,
+                                            const std::filesystem::path& dataDir = {});
+
+    const std::filesystem::path& root() const { return root_; }
+
+    // The platform's location string of a file (an absolute path on the desktop).
+    Result<std::string> location(std::string_view path) const;
+    bool exists(std::string_view path) const;
+
+    // Creates an empty file, replacing one that is there. Missing folders are created.
+    Status create(std::string_view path);
+    // Replaces the file with the bytes. The new content appears at once and whole (written
+    // beside it, then renamed over it); a failed write leaves the previous file.
+    Status write(std::string_view path, std::string_view bytes);
+    Result<std::string> read(std::string_view path) const;
+    // Removing a file that is not there succeeds.
+    Status remove(std::string_view path);
+    // Keeps the file out of device backups. The desktop has no such mark: this checks the
+    // path and does nothing else.
+    Status excludeFromBackup(std::string_view path);
+
+private:
+    Result<std::filesystem::path> resolve(std::string_view path) const;
+
+    std::filesystem::path root_;
+};
+
+}  // namespace rt
