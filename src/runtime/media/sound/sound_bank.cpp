@@ -1,0 +1,117 @@
+#include "runtime/media/sound/sound_bank.h"
+
+#include <set>
+#include <system_error>
+
+#include "runtime/base/completion_queue.h"
+#include "runtime/base/log.h"
+#include "runtime/media/sound/sound_file.h"
+
+namespace rt {
+
+std::string soundNameProblem(std::string_view name) {
+    if (name.empty()) return "the name is empty";
+    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
+        return "a sound name cannot hold a folder separator";
+    if (name.find("..") != std::string_view::npos) return "a sound name cannot hold \"..\"";
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f) return "a sound name cannot hold control characters";
+    }
+    return {};
+}
+
+namespace {
+
+// For log lines: the name with control characters shown as '?', so one message stays one line.
+std::string printable(std::string_view name) {
+    std::string s(name.substr(0, 80));
+    for (char& c : s) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return s;
+}
+
+}  // namespace
+
+SoundBank::SoundBank(std::filesystem::path soundsFolder) : folder_(std::move(soundsFolder)), shared_(std::make_shared<Shared>()) {}
+
+SoundBank::~SoundBank() {
+    shared_->quitting.store(true);
+    for (auto& t : workers_) t.join();
+}
+
+SoundBank::Entry SoundBank::load(const std::filesystem::path& folder, const std::string& name) {
+    std::error_code ec;
+    for (const char* ext : {".ogg", ".wav"}) {
+        const auto path = folder / (name + ext);
+        if (!std::filesystem::exists(path, ec)) continue;
+        auto result = loadSoundFile(path.string(), name);
+        return {result.sound, result.error};
+    }
+    return {nullptr, "no file " + name + ".ogg or " + name + ".wav in " + folder.string()};
+}
+
+std::shared_ptr<const SoundBuffer> SoundBank::find(const std::string& name) {
+    if (auto problem = soundNameProblem(name); !problem.empty()) {
+        log("sound \"" + printable(name) + "\" refused: " + problem);
+        return nullptr;
+    }
+    auto& entries = shared_->entries;
+    if (auto it = entries.find(name); it != entries.end()) return it->second.sound;
+    Entry e = load(folder_, name);
+    if (!e.sound) log("sound \"" + name + "\": " + e.error);
+    return entries.emplace(name, std::move(e)).first->second.sound;
+}
+
+bool SoundBank::has(const std::string& name) const {
+    auto it = shared_->entries.find(name);
+    return it != shared_->entries.end() && it->second.sound;
+}
+
+void SoundBank::preload(const std::vector<std::string>& names, CompletionQueue& queue) {
+    struct Job {
+        std::string name;
+        CompletionQueue::Ticket ticket;
+    };
+    std::vector<Job> jobs;
+    for (const auto& name : names) {
+        if (auto problem = soundNameProblem(name); !problem.empty()) {
+            log("sound \"" + printable(name) + "\" refused: " + problem);
+            continue;
+        }
+        if (shared_->entries.count(name)) continue;
+        // Opened here, on the main thread, so the work counts as in flight from now on.
+        jobs.push_back({name, queue.begin()});
+    }
+    if (jobs.empty()) return;
+    std::weak_ptr<Shared> weak = shared_;
+    workers_.emplace_back([folder = folder_, jobs = std::move(jobs), weak, quitting = &shared_->quitting]() mutable {
+        for (auto& job : jobs) {
+            // The bank joins this thread before it goes, so `quitting` stays valid.
+            if (quitting->load()) return;  // dropped tickets close their tasks
+            Entry e = load(folder, job.name);
+            job.ticket.complete([weak, name = job.name, e = std::move(e)]() mutable {
+                auto shared = weak.lock();
+                if (!shared || shared->entries.count(name)) return;  // gone, or loaded meanwhile
+                if (!e.sound) log("sound \"" + name + "\": " + e.error);
+                shared->entries.emplace(name, std::move(e));
+            });
+        }
+    });
+}
+
+void SoundBank::preloadAll(CompletionQueue& queue) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto& p = it->path();
+        if (p.extension() != ".ogg" && p.extension() != ".wav") continue;
+        names.insert(p.stem().string());
+    }
+    if (ec) log("sounds: cannot list " + folder_.string() + ": " + ec.message());
+    preload({names.begin(), names.end()}, queue);
+}
+
+void SoundBank::clear() { shared_->entries.clear(); }
+
+}  // namespace rt

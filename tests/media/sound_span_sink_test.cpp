@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <vector>
+
+#include "runtime/base/completion_queue.h"
+#include "runtime/base/log.h"
+#include "runtime/media/sound/mixer_sound_sink.h"
+#include "runtime/media/sound/sound_bank.h"
+#include "sound_test_support.h"
+
+namespace rt::soundtest {
+namespace {
+
+constexpr std::int64_t kSettle = Mixer::kSmoothFrames;
+constexpr std::int64_t kOneSecond = 44100;
+
+// The install folder's sounds/ with "ramp": one second whose samples tell their position.
+class SpanSound : public ::testing::Test {
+protected:
+    SpanSound() {
+        writeSoundFile(dir / "sounds" / "ramp.wav", 44100, 1, kOneSecond,
+                       [](int f, int) { return static_cast<float>(f) / kOneSecond; });
+        Log::instance().keepInMemory(true);
+        Log::instance().clearMemory();
+    }
+    ~SpanSound() override { Log::instance().keepInMemory(false); }
+
+    // The sound's value at a position, as the file holds it.
+    static float at(std::int64_t frame) { return static_cast<float>(frame) / kOneSecond; }
+
+    TempFolder dir;
+    VirtualMix mix;
+    SoundBank bank{dir / "sounds"};
+    MixerSoundSink sink{mix.mixer, bank};
+};
+
+TEST_F(SpanSound, ASpanStartsItsSoundAtTheOffset) {
+    sink.spanStart(1, "ramp", 250);  // frame 11025 of the sound
+    ASSERT_NE(sink.voiceOf(1), 0u);
+    mix.to(2000);
+    EXPECT_FLOAT_EQ(mix.left(kSettle), at(11025 + kSettle));
+    EXPECT_FLOAT_EQ(mix.left(1999), at(11025 + 1999));
+}
+
+TEST_F(SpanSound, SeekMovesTheSoundAndStopSilencesIt) {
+    sink.spanStart(1, "ramp", 0);
+    mix.to(4410);
+    sink.spanSeek(1, 600);  // frame 26460
+    mix.to(8820);
+    EXPECT_FLOAT_EQ(mix.left(4410 + kSettle), at(26460 + kSettle));
+
+    sink.spanStop(1);
+    mix.to(13230);
+    EXPECT_EQ(mix.peak(8820 + kSettle, 13230), 0.0f);
+    EXPECT_EQ(sink.voiceOf(1), 0u);
+    EXPECT_EQ(mix.mixer.voicesInUse(), 0);
+    sink.spanSeek(1, 100);  // a stopped span stays silent
+    mix.to(17640);
+    EXPECT_EQ(mix.peak(13230, 17640), 0.0f);
+}
+
+TEST_F(SpanSound, ASpanLongerThanItsSoundPlaysAgainWhenItJumpsBackInside) {
+    sink.spanStart(1, "ramp", 0);
+    mix.to(kOneSecond + 4410);  // the sound has run out; the span goes on
+    EXPECT_EQ(sink.voiceOf(1), 0u);
+    sink.spanSeek(1, 500);
+    mix.to(kOneSecond + 8820);
+    EXPECT_FLOAT_EQ(mix.left(kOneSecond + 4410 + kSettle), at(22050 + kSettle));
+
+    // Entering a span beyond the sound's end: silence, until a jump brings it back in.
+    sink.spanStart(2, "ramp", 1500);
+    EXPECT_EQ(sink.voiceOf(2), 0u);
+    sink.spanSeek(2, 100);
+    EXPECT_NE(sink.voiceOf(2), 0u);
+}
+
+TEST_F(SpanSound, TwoSpansOfOneSoundAreTwoVoices) {
+    sink.spanStart(1, "ramp", 0);
+    sink.spanStart(2, "ramp", 500);
+    mix.to(1000);
+    EXPECT_FLOAT_EQ(mix.left(999), at(999) + at(22050 + 999));
+    sink.spanStop(2);
+    mix.to(2000);
+    EXPECT_FLOAT_EQ(mix.left(1999), at(1999));
+}
+
+TEST_F(SpanSound, AMissingSoundIsLoggedOnceAndPlaysNothing) {
+    sink.spanStart(1, "nope", 0);
+    sink.spanStart(2, "nope", 0);
+    EXPECT_EQ(sink.voiceOf(1), 0u);
+    EXPECT_EQ(mix.mixer.voicesInUse(), 0);
+    int lines = 0;
+    for (const auto& l : Log::instance().lines()) lines += l.find("no file nope.ogg or nope.wav") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(SpanSound, NamesThatCouldLeaveTheSoundsFolderAreRefused) {
+    // A real sound file one folder up: a name must not reach it.
+    writeSoundFile(dir / "outside.wav", 44100, 1, 100, [](int, int) { return 0.5f; });
+    const std::vector<std::string> names{"", "../outside", "..", "a/b", "sub\\ramp", "ra\nmp", std::string("ra\0mp", 5), "x\x7f"};
+    for (const std::string& name : names) {
+        Log::instance().clearMemory();
+        sink.spanStart(7, name, 0);
+        EXPECT_EQ(sink.voiceOf(7), 0u) << name;
+        EXPECT_TRUE(Log::instance().contains("refused")) << name;
+        EXPECT_EQ(bank.find(name), nullptr) << name;
+    }
+    for (const auto& l : Log::instance().lines()) EXPECT_EQ(l.find('\n'), std::string::npos);
+}
+
+TEST_F(SpanSound, TheBankPrefersOggAndKeepsWhatItLoaded) {
+    writeSoundFile(dir / "sounds" / "both.wav", 44100, 1, 100, [](int, int) { return 0.1f; });
+    writeSoundFile(dir / "sounds" / "both.ogg", 44100, 1, 300, [](int, int) { return 0.1f; }, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    auto first = bank.find("both");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->frames(), 300);
+
+    std::filesystem::remove(dir / "sounds" / "both.ogg");
+    EXPECT_EQ(bank.find("both"), first);  // decoded once
+    bank.clear();
+    EXPECT_EQ(bank.find("both")->frames(), 100);
+}
+
+TEST_F(SpanSound, PreloadedSoundsArriveThroughTheQueueAsWorkInFlight) {
+    writeSoundFile(dir / "sounds" / "other.ogg", 44100, 2, 500, [](int, int) { return 0.1f; }, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    std::filesystem::create_directories(dir / "sounds" / "ignored");
+    std::ofstream(dir / "sounds" / "readme.txt") << "not a sound";
+    CompletionQueue queue;
+    bank.preloadAll(queue);
+    ASSERT_TRUE(queue.waitIdle(std::chrono::seconds(10)));
+    EXPECT_EQ(queue.queued(), 2u);  // one completion a sound; the folder and the text are passed over
+    EXPECT_FALSE(bank.has("ramp"));  // not before the main thread takes it
+    queue.drain();
+    EXPECT_TRUE(bank.has("ramp"));
+    EXPECT_TRUE(bank.has("other"));
+
+    std::filesystem::remove_all(dir / "sounds");
+    EXPECT_NE(bank.find("other"), nullptr);  // no disk needed any more
+}
+
+}  // namespace
+}  // namespace rt::soundtest
