@@ -99,6 +99,21 @@ TEST_F(Timeline, TweensBetweenKeyframesUntilCodeTakesOver) {
     EXPECT_DOUBLE_EQ(ball->y(), 50);
 }
 
+TEST_F(Timeline, FramesThatKeepTheValuesLeaveTheChildAlone) {
+    // A child moved by something other than code (an auto-sizing text box shifts itself)
+    // stays where it went until the timeline's values change.
+    LibraryBuilder b;
+    b.rect("r", 0, 0, 5, 5);
+    b.clip("s").frames(10).place(1, "r", "held", 1, 10).key(1, 10, 10).key(6, 40, 10);
+    auto c = show(b.build(), "s");
+    auto held = c->childByName("held");
+    held->applyTimelineTransform(25, 10, 1, 1, 0);
+    driver.frames(3);
+    EXPECT_DOUBLE_EQ(held->x(), 25);
+    c->gotoAndStop(6);  // a new keyframe: the timeline moves it again
+    EXPECT_DOUBLE_EQ(held->x(), 40);
+}
+
 TEST_F(Timeline, ChildrenAreOrderedByDepth) {
     LibraryBuilder b;
     b.rect("r", 0, 0, 5, 5);

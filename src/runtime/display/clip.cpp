@@ -178,8 +178,12 @@ void Clip::buildFrame(int frame) {
             placed_[i] = PlacedChild{obj};
             made.push_back(obj);
         }
-        if (!obj->transformFromCode()) obj->applyTimelineTransform(k.x, k.y, k.scaleX, k.scaleY, k.rotation);
-        if (!obj->alphaFromCode()) obj->applyTimelineAlpha(k.alpha);
+        auto& applied = placed_[i].applied;
+        bool moved = !applied || applied->x != k.x || applied->y != k.y || applied->scaleX != k.scaleX ||
+                     applied->scaleY != k.scaleY || applied->rotation != k.rotation;
+        if (moved && !obj->transformFromCode()) obj->applyTimelineTransform(k.x, k.y, k.scaleX, k.scaleY, k.rotation);
+        if ((!applied || applied->alpha != k.alpha) && !obj->alphaFromCode()) obj->applyTimelineAlpha(k.alpha);
+        applied = k;
         if (it == placed_.end() || std::find(made.begin(), made.end(), obj) != made.end()) {
             depthOf_[obj.get()] = p.depth;
             insertPlaced(i, obj);

@@ -86,6 +86,9 @@ protected:
 private:
     struct PlacedChild {
         std::weak_ptr<DisplayObject> object;
+        // The timeline's last transform for it: a frame that keeps the same values leaves
+        // the child alone, so what else moved it (an auto-sizing text box) stays moved.
+        std::optional<Keyframe> applied;
     };
     struct ActiveSpan {
         SpanVoiceId id;
