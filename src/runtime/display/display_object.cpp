@@ -15,6 +15,7 @@ void DisplayObject::removeFromParent() {
 }
 
 void DisplayObject::invalidate() {
+    ++invalidations_;
     if (stage_) stage_->invalidate();
 }
 

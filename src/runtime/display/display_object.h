@@ -4,6 +4,7 @@
 // removed object never dangles. parent() and stage() are plain pointers that the tree keeps
 // correct (they become null when the object is removed); keep them only through shared().
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -116,6 +117,9 @@ public:
 
     // Asks for a redraw of this object's area.
     void invalidate();
+    // How many times invalidate() was called: a cheap sign for the renderer that the
+    // object's own drawing may have changed since it last looked.
+    std::uint64_t invalidations() const { return invalidations_; }
 
 protected:
     // Called after the object joined or left a stage (the whole subtree gets them).
@@ -145,6 +149,7 @@ private:
     bool transformFromCode_ = false;
     bool alphaFromCode_ = false;
     std::shared_ptr<DisplayObject> mask_;
+    std::uint64_t invalidations_ = 0;
 
 protected:
     // For kinds that do not take touches by default.

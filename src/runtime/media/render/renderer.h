@@ -36,10 +36,18 @@ public:
     // The average colour of a picture, as a picture of 1 x 1.
     static std::shared_ptr<PixelImage> reduceToOnePixel(const PixelImage& image);
 
+    // High: the finest antialiasing, and smoothed pictures filtered well. Medium: faster
+    // antialiasing, and smoothed pictures filtered fast.
     void setQuality(RenderQuality q);
     RenderQuality quality() const;
+    // Incremental drawing: only what changed since the last renderStage() into the same
+    // picture is drawn again (docs/rendering.md). Off, every frame is drawn whole.
     void setIncremental(bool on);
     bool incremental() const;
+    // What the stage shows where nothing is drawn: premultiplied 0xAARRGGBB, opaque white
+    // unless set. Snapshots start transparent whatever this is.
+    void setBackground(std::uint32_t argb);
+    std::uint32_t background() const;
 
     // What the last renderStage() drew, for benchmarks and tests.
     struct Stats {

@@ -1,0 +1,140 @@
+#include "host/desktop_host.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/base/log.h"
+#include "runtime/display/stage.h"
+#include "runtime/media/sound/sound_system.h"
+#include "runtime/services/desktop_system.h"
+
+namespace host {
+
+namespace {
+std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+}  // namespace
+
+rt::Result<std::unique_ptr<DesktopHost>> DesktopHost::create(HostSetup setup, const AppEntry& entry) {
+    std::unique_ptr<DesktopHost> host(new DesktopHost(std::move(setup)));
+    // Touches and the mouse each come once: as fingers and as the mouse, never copied into
+    // each other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return rt::Status::failure(sdlError("SDL cannot start its video"));
+    if (auto s = host->openWindow(); !s) return s;
+
+    DesktopHost* self = host.get();
+    Backends b;
+    b.clock = std::make_unique<rt::RealClock>();
+    b.system = std::make_unique<rt::DesktopSystem>([self] { self->requestQuit(); });
+    const auto sounds = host->setup().installDir / "sounds";
+    b.sound = [sounds](rt::Stage& stage) { return rt::SoundSystem::forDevice(sounds, stage.completions()); };
+    if (auto s = host->start(std::move(b), entry); !s) return s;
+    host->input_ = std::make_unique<SdlInput>(host->stage());
+    SDL_StartTextInput();
+    host->present();
+    return host;
+}
+
+DesktopHost::~DesktopHost() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+rt::Status DesktopHost::openWindow() {
+    window_ = SDL_CreateWindow("Storybook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, setup_.width, setup_.height,
+                               SDL_WINDOW_RESIZABLE);
+    if (!window_) return rt::Status::failure(sdlError("SDL cannot open the window"));
+    // The frame is drawn in software; any renderer that can show a texture will do. No
+    // vsync: the host paces frames itself.
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer_) return rt::Status::failure(sdlError("SDL cannot draw into the window"));
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) rt::log(std::string("host: the window draws with SDL's ") + info.name + " renderer");
+    return {};
+}
+
+void DesktopHost::handle(const SDL_Event& e) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (input_->handle(e, w, h) == SdlInput::Outcome::Quit) requestQuit();
+    // A window that was covered or resized shows the last frame again.
+    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED)) framePending_ = true;
+}
+
+void DesktopHost::runUntil(std::int64_t clockUs) {
+    rt::Stage& s = stage();
+    for (;;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        if (quitRequested()) return;
+        const std::int64_t due = s.nextFrameDueUs(), before = s.clock().nowUs();
+        s.runDue();
+        // A frame a whole period late makes the stage start its schedule again from now:
+        // frames are dropped, which the log should tell.
+        const std::int64_t period = std::llround(1e6 / s.frameRate());
+        if (before >= due + period)
+            rt::log("host: a frame came " + std::to_string((before - due) / 1000) + " ms late; frames were dropped");
+        present();
+        if (quitRequested()) return;
+        const std::int64_t now = s.clock().nowUs();
+        if (now >= clockUs) return;
+        const std::int64_t wake = std::min(s.nextDueUs(), clockUs);
+        if (wake > now) {
+            // Whole milliseconds, rounded up, so the loop never spins waiting for a due time.
+            const auto ms = static_cast<int>(std::min<std::int64_t>((wake - now + 999) / 1000, 1000));
+            if (SDL_WaitEventTimeout(&e, ms)) handle(e);
+        }
+    }
+}
+
+void DesktopHost::run() { runUntil(INT64_MAX); }
+
+void DesktopHost::drawFrameToWindow() {
+    if (frame_.width <= 0 || frame_.height <= 0) return;
+    if (!texture_ || textureWidth_ != frame_.width || textureHeight_ != frame_.height) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        // ARGB8888 is Cairo's premultiplied ARGB32 on a little-endian machine; the frame
+        // replaces the window's contents, so nothing is blended.
+        texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height);
+        if (!texture_) {
+            rt::log(sdlError("host: SDL cannot make the frame's texture"));
+            return;
+        }
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        textureWidth_ = frame_.width;
+        textureHeight_ = frame_.height;
+    }
+    SDL_UpdateTexture(texture_, nullptr, frame_.data.data(), frame_.stride);
+    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+    SDL_RenderClear(sdlRenderer_);
+    // Top-left, unscaled: the stage works in the window's own pixels.
+    SDL_Rect dst{0, 0, frame_.width, frame_.height};
+    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &dst);
+}
+
+void DesktopHost::present() {
+    if (!framePending_) return;
+    framePending_ = false;
+    drawFrameToWindow();
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+rt::Status DesktopHost::screenshot(const std::string& path) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+        return rt::Status::failure(sdlError("cannot tell the window's size"));
+    // Draw the frame into the window again and read the window's pixels before they are
+    // shown: what SDL shows is what is read.
+    drawFrameToWindow();
+    rt::PixelImage shot = *rt::PixelImage::make(w, h);
+    const int read = SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data.data(), shot.stride);
+    SDL_RenderPresent(sdlRenderer_);
+    if (read != 0) return rt::Status::failure(sdlError("cannot read the window's picture"));
+    return writeScreenPicture(shot, path);
+}
+
+}  // namespace host

@@ -1,0 +1,46 @@
+#pragma once
+// The desktop host: an SDL2 window showing the stage, input from the mouse, touch, keys and
+// the window, sound through the SDL audio device, frames paced on the real clock at the
+// content's frame rate. Between frames it sleeps in SDL_WaitEventTimeout until the next
+// frame or timer is due, or an event comes.
+
+#include <memory>
+
+#include <SDL.h>
+
+#include "host/sdl_input.h"
+#include "host/storybook_host.h"
+
+namespace host {
+
+class DesktopHost final : public StorybookHost {
+public:
+    // Opens the window, makes everything and shows the first picture.
+    static rt::Result<std::unique_ptr<DesktopHost>> create(HostSetup setup, const AppEntry& entry);
+    ~DesktopHost() override;
+
+    // Runs the loop until clockUs on the real clock, or until quit.
+    void runUntil(std::int64_t clockUs) override;
+    // Runs until the window closes or the app quits.
+    void run();
+    // Reads the window's picture back from SDL's renderer.
+    rt::Status screenshot(const std::string& path) override;
+
+private:
+    explicit DesktopHost(HostSetup setup) : StorybookHost(std::move(setup)) {}
+    rt::Status openWindow();
+    void frameDrawn() override { framePending_ = true; }
+    void handle(const SDL_Event& e);
+    // Shows the latest frame when one was drawn since the last time.
+    void present();
+    void drawFrameToWindow();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    bool framePending_ = false;
+    std::unique_ptr<SdlInput> input_;
+};
+
+}  // namespace host

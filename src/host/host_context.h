@@ -1,0 +1,37 @@
+#pragma once
+// What the host hands the app: the stage and every platform service, made and owned by the
+// host for the whole run. The app keeps references; they stay valid until the host ends.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/state_line.h"
+
+namespace rt {
+class DeviceInfo;
+class InstallFolder;
+class PrivateFolder;
+class Renderer;
+class SoundSystem;
+class Stage;
+class System;
+}  // namespace rt
+
+namespace host {
+
+struct HostContext {
+    rt::Stage& stage;
+    rt::DeviceInfo& device;
+    rt::InstallFolder& installFolder;
+    rt::PrivateFolder& dataFolder;
+    rt::System& system;
+    rt::SoundSystem& sound;
+    rt::Renderer& renderer;  // also for snapshots ("drawn into a pixel image")
+    std::vector<std::string> launchArgs;
+    // Fields of the script's "state" line; the app adds its own.
+    StateLine& state;
+    bool headless = false;
+};
+
+}  // namespace host

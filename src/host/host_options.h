@@ -1,0 +1,44 @@
+#pragma once
+// The command line of the storybook program. Parsing never exits or prints: a bad option
+// comes back as a message, and main() shows it with the usage and exits with status 2.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/services/result.h"
+
+namespace host {
+
+struct HostOptions {
+    // The display size; unset means the device profile's size when --device is given, else
+    // the default below.
+    std::optional<int> width, height;
+    std::string device;          // an emulated device profile; empty: the real system
+    std::string installDir;      // empty: the "install" folder next to the program
+    std::string dataDir;         // empty: SDL's preference path
+    std::string logFile;         // empty: standard error
+    bool headless = false;
+    std::string scriptFile;      // empty: no script
+    std::vector<std::string> launchArgs;
+    // What to show while the app does not register itself: a library file (relative to the
+    // install folder) and the symbol of its root clip.
+    std::string library = "sample/sample.lib";
+    std::string symbol = "main";
+    bool help = false;
+};
+
+inline constexpr int kDefaultWidth = 480;
+inline constexpr int kDefaultHeight = 800;
+// Display sizes beyond this are refused: a frame of 8192 x 8192 is already 256 MB.
+inline constexpr int kMaxDisplaySide = 8192;
+
+// args excludes the program name.
+rt::Result<HostOptions> parseHostOptions(const std::vector<std::string>& args);
+
+// Parses "WxH" (portrait: W <= H, both within 1..kMaxDisplaySide).
+rt::Result<std::pair<int, int>> parseDisplaySize(const std::string& text);
+
+std::string usageText();
+
+}  // namespace host

@@ -1,0 +1,32 @@
+#pragma once
+// The options turned into what a host starts from: the display size, the device profile and
+// the folders.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/host_options.h"
+#include "runtime/services/device.h"
+#include "runtime/services/result.h"
+
+namespace host {
+
+struct HostSetup {
+    int width = kDefaultWidth;
+    int height = kDefaultHeight;
+    rt::DeviceProfile device;
+    std::filesystem::path installDir;
+    std::filesystem::path dataDir;  // empty: SDL's preference path
+    std::vector<std::string> launchArgs;
+    std::string library, symbol;
+};
+
+// The folder the running program is in ("" when it cannot be told).
+std::filesystem::path programFolder();
+
+// Fails when the install folder is not there. The display size is --size, else the device
+// profile's when --device is given, else 480 x 800.
+rt::Result<HostSetup> resolveSetup(const HostOptions& options, const std::filesystem::path& programDir);
+
+}  // namespace host

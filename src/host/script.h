@@ -1,0 +1,49 @@
+#pragma once
+// Scripts of the headless host (and, for tests, the desktop host): one command a line.
+//
+//   wait MS                 let MS milliseconds of clock time pass
+//   tap X Y                 press and release at X Y (touch point 0)
+//   press X Y [ID]          touch point ID (default 0) goes down
+//   move X Y [ID]
+//   release X Y [ID]
+//   swipe X1 Y1 X2 Y2 MS    press, a move at each frame over MS, release
+//   key NAME                back, backspace, enter or home
+//   type TEXT               the rest of the line, typed into the focused text box
+//   deactivate / activate   the app loses or regains the foreground
+//   screenshot FILE.png     the picture on the display
+//   state                   prints "frame=N label=L ..." for the root clip
+//   quit
+//
+// Blank lines and lines starting with "#" are ignored. Coordinates are display pixels.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/services/result.h"
+
+namespace host {
+
+struct ScriptCommand {
+    enum class Kind { Wait, Tap, Press, Move, Release, Swipe, Key, Type, Deactivate, Activate, Screenshot, State, Quit };
+    Kind kind = Kind::Wait;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    double ms = 0;
+    int touchId = 0;
+    int keyCode = 0;
+    std::string text;  // type: the text; screenshot: the file
+    int line = 0;      // 1-based line in the script
+};
+
+using Script = std::vector<ScriptCommand>;
+
+// One line. Empty and comment lines give no command; a bad line gives the reason
+// (without file or line, which parseScript adds).
+rt::Result<std::optional<ScriptCommand>> parseScriptLine(std::string_view line);
+
+// A whole script; a bad line fails with "NAME:LINE: reason".
+rt::Result<Script> parseScript(std::string_view text, std::string_view name);
+rt::Result<Script> loadScript(const std::string& path);
+
+}  // namespace host

@@ -1,0 +1,42 @@
+#pragma once
+// SDL events into the stage's input queue, for the desktop host: the mouse as touch point
+// 0 (pressed, moved while held, released), touch fingers as touch points 1, 2, ... in
+// display pixels, the window's size as the display's resize notice, focus, minimising and
+// the platform's background events as activation, keys and typed text.
+
+#include <optional>
+
+#include <SDL.h>
+
+#include "host/finger_map.h"
+
+namespace rt {
+class Stage;
+}
+
+namespace host {
+
+// The stage's key code for an SDL key: Escape and the Back key stand for keys::back.
+// Nothing for keys the stage has no code for (typed characters come as text).
+std::optional<int> stageKeyFor(SDL_Keycode key);
+
+class SdlInput {
+public:
+    explicit SdlInput(rt::Stage& stage) : stage_(stage) {}
+
+    enum class Outcome { Ignored, Queued, Quit };
+    // windowWidth/Height convert normalised finger positions to pixels.
+    Outcome handle(const SDL_Event& e, int windowWidth, int windowHeight);
+
+    const FingerMap& fingers() const { return fingers_; }
+    bool mouseHeld() const { return mouseHeld_; }
+
+private:
+    Outcome window(const SDL_WindowEvent& w);
+
+    rt::Stage& stage_;
+    FingerMap fingers_;
+    bool mouseHeld_ = false;
+};
+
+}  // namespace host

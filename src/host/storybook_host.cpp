@@ -1,0 +1,161 @@
+#include "host/storybook_host.h"
+
+#include <cmath>
+
+#include "host/sample_scene.h"
+#include "runtime/base/log.h"
+#include "runtime/content/library_loader.h"
+#include "runtime/display/clip.h"
+#include "runtime/display/stage.h"
+#include "runtime/media/image/image_file.h"
+#include "runtime/media/render/renderer.h"
+#include "runtime/media/sound/sound_system.h"
+#include "runtime/media/text/text_engine.h"
+#include "runtime/services/device.h"
+#include "runtime/services/install_folder.h"
+#include "runtime/services/private_folder.h"
+#include "runtime/services/system.h"
+
+namespace host {
+
+namespace {
+// The application-private folder: <preference path>/storybook/storybook/ on the desktop.
+constexpr const char* kOrg = "storybook";
+constexpr const char* kApp = "storybook";
+// Headless runs repeat exactly, random numbers included.
+constexpr std::uint64_t kHeadlessSeed = 1;
+// The page size content is authored for.
+constexpr double kReferenceWidth = 320, kReferenceHeight = 480;
+}  // namespace
+
+StorybookHost::StorybookHost(HostSetup setup) : setup_(std::move(setup)) {}
+
+StorybookHost::~StorybookHost() {
+    if (!stage_) return;
+    // Take the tree down while the sound and the services it may call are still there, then
+    // the sound, then the rest (the stage last, by declaration order).
+    root_.reset();
+    stage_->root()->removeChildren();
+    stage_->overlay()->removeChildren();
+    stage_->setSoundSink(nullptr);
+    stage_->setRenderer({});
+    sound_.reset();
+    installFolder_.reset();
+}
+
+rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
+    rt::StageOptions so;
+    so.width = setup_.width;
+    so.height = setup_.height;
+    if (backends.headless) so.randomSeed = kHeadlessSeed;
+    stage_ = std::make_unique<rt::Stage>(std::move(backends.clock), so);
+
+    renderer_ = std::make_unique<rt::Renderer>();
+
+    device_ = std::make_unique<rt::DeviceInfo>(setup_.device);
+    device_->setDisplaySize(setup_.width, setup_.height);
+    stage_->root()->addEventListener(rt::stageEvents::resize,
+                                     [this](rt::Event&) { device_->setDisplaySize(stage_->width(), stage_->height()); });
+
+    auto data = rt::PrivateFolder::forDesktop(kOrg, kApp, setup_.dataDir);
+    if (!data) return rt::Status::failure("the data folder: " + data.error());
+    dataFolder_ = std::make_unique<rt::PrivateFolder>(std::move(data.value()));
+    installFolder_ = std::make_unique<rt::InstallFolder>(setup_.installDir, stage_->completions());
+    system_ = std::move(backends.system);
+
+    const auto fonts = setup_.installDir / "fonts";
+    if (!rt::installTextEngine(fonts.string())) rt::log("host: the fonts in " + fonts.string() + " could not be used");
+
+    sound_ = backends.sound(*stage_);
+    stage_->setSoundSink(&sound_->spanSink());
+    rt::log("host: sound through the " + sound_->output().description());
+
+    context_ = std::make_unique<HostContext>(HostContext{*stage_, *device_, *installFolder_, *dataFolder_, *system_, *sound_,
+                                                         *renderer_, setup_.launchArgs, state_, backends.headless});
+    state_.add("frame", [this] { return root_ ? std::to_string(root_->currentFrame()) : std::string("0"); });
+    state_.add("label", [this] { return root_ ? root_->currentLabel() : std::string(); });
+
+    auto root = entry(*context_);
+    if (!root) return root.status();
+    if (!root.value()) return rt::Status::failure("the app's entry made no root clip");
+    root_ = std::move(root.value());
+
+    // The stage's first frame runs now, before the root clip is on it, so that the root
+    // shows its frame 1 from now on and enters frame N at N - 1 frame periods from now
+    // (a frame the stage runs moves every clip on it).
+    // Headless, work in flight lands first, as before every frame (StageDriver's rule).
+    if (backends.headless) stage_->completions().waitIdle(std::chrono::seconds(10));
+    stage_->runDue();
+    stage_->setRenderer([this](rt::Stage& s) {
+        renderer_->renderStage(s, frame_);
+        ++framesDrawn_;
+        frameDrawn();
+    });
+    stage_->root()->addChild(root_);
+    renderer_->renderStage(*stage_, frame_);
+    ++framesDrawn_;
+    frameDrawn();
+    rt::log("host: " + std::to_string(setup_.width) + " x " + std::to_string(setup_.height) + " at " +
+            std::to_string(static_cast<int>(std::lround(stage_->frameRate()))) + " frames a second, device " +
+            setup_.device.name + " (" + setup_.device.osDescription + ")");
+    return {};
+}
+
+std::int64_t StorybookHost::scriptOriginUs() {
+    const std::int64_t now = stage_->clock().nowUs();
+    if (scriptStarted_) return now;
+    scriptStarted_ = true;
+    // The first script starts where the frame period of the stage's first frame began,
+    // even when the next frame is already due (drawing the first picture takes time on
+    // the desktop): then its times fall at the same places between frames on the real
+    // clock as on the virtual one.
+    const std::int64_t period = std::llround(1e6 / stage_->frameRate());
+    return std::max<std::int64_t>(0, stage_->nextFrameDueUs() - period);
+}
+
+rt::Status StorybookHost::writeScreenPicture(const rt::PixelImage& picture, const std::string& path) {
+    if (picture.width <= 0 || picture.height <= 0) return rt::Status::failure("no picture has been drawn yet");
+    rt::PixelImage opaque = picture;
+    // Premultiplied colour over black is the colour itself.
+    for (int y = 0; y < opaque.height; ++y) {
+        auto* row = opaque.row(y);
+        for (int x = 0; x < opaque.width; ++x) row[x] |= 0xff000000u;
+    }
+    if (auto error = rt::savePng(opaque, path); !error.empty()) return rt::Status::failure(error);
+    return {};
+}
+
+AppEntry libraryEntry(std::string library, std::string symbol) {
+    return [library = std::move(library), symbol = std::move(symbol)](HostContext& host) -> rt::Result<std::shared_ptr<rt::Clip>> {
+        registerSampleClasses();
+        std::filesystem::path file = library;
+        if (file.is_relative()) {
+            auto where = host.installFolder.location(library);
+            if (!where) return rt::Status::failure("--library " + library + ": " + where.error());
+            file = where.value();
+        }
+        rt::LoadOptions options;
+        options.classes = &rt::ClassRegistry::global();
+        auto loaded = rt::loadLibraryFile(file, options);
+        if (!loaded) return rt::Status::failure(loaded.error());
+        host.stage.setFrameRate(loaded.library->frameRate());
+        auto clip = loaded.library->makeClip(symbol);
+        if (!clip) return rt::Status::failure(file.string() + ": no clip symbol \"" + symbol + "\"");
+        // Content is authored for the reference page; like the app, fit it to the display,
+        // top-left, keeping its proportions, now and on every resize.
+        std::weak_ptr<rt::Clip> weak = clip;
+        rt::Stage& stage = host.stage;
+        auto fit = [weak, &stage] {
+            if (auto c = weak.lock()) {
+                const double s = std::min(stage.width() / kReferenceWidth, stage.height() / kReferenceHeight);
+                c->setScaleX(s);
+                c->setScaleY(s);
+            }
+        };
+        fit();
+        stage.root()->addEventListener(rt::stageEvents::resize, [fit](rt::Event&) { fit(); });
+        return clip;
+    };
+}
+
+}  // namespace host

@@ -1,0 +1,47 @@
+#pragma once
+// Loads a symbol library from its text (docs/content-format.md) into an immutable Library.
+// Nothing throws: a library that has any fault is not made, and the faults come back as
+// texts naming the file, the line, and where it applies the symbol and the frame.
+// Safe to call from any thread (it reads only its own arguments and files), except for
+// the class check, which reads the registry and belongs on the main thread.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/display/symbol.h"
+
+namespace rt {
+
+struct LoadOptions {
+    // The file's name in fault texts; by default the path as given.
+    std::string displayName;
+    // Bitmap files are found relative to this folder (for text; a file's own folder otherwise).
+    std::filesystem::path folder;
+    // When set, every bound class must be registered in it.
+    const ClassRegistry* classes = nullptr;
+    // Decode bitmap files (off: their symbols have no picture; for checks of the text alone).
+    bool loadBitmaps = true;
+};
+
+struct LoadResult {
+    std::shared_ptr<const Library> library;  // null when there are faults
+    std::vector<std::string> faults;
+
+    explicit operator bool() const { return library != nullptr; }
+    // The faults, one a line.
+    std::string error() const;
+};
+
+// Reads a library file. Its name defaults to the file's name without the extension.
+LoadResult loadLibraryFile(const std::filesystem::path& file, const LoadOptions& options = {});
+// Reads a library from text; `options.displayName` names it in faults and gives its default
+// name.
+LoadResult loadLibraryText(std::string_view text, const LoadOptions& options);
+
+// Libraries are read whole into memory; a file above this is refused.
+inline constexpr std::uintmax_t maxLibraryFileBytes = 64u << 20;
+
+}  // namespace rt

@@ -1,0 +1,62 @@
+#include "runtime/media/image/image_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/media/image/decoders.h"
+
+namespace rt {
+
+namespace image {
+
+ImageResult failure(std::string_view name, std::string_view what) {
+    ImageResult r;
+    r.error = std::string(name) + ": " + std::string(what);
+    return r;
+}
+
+std::string sizeProblem(std::int64_t width, std::int64_t height) {
+    if (width <= 0 || height <= 0) return "the picture has no pixels";
+    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
+        return "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
+    return {};
+}
+
+bool looksLikePng(const std::uint8_t* data, std::size_t size) {
+    static const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return size >= 8 && std::memcmp(data, sig, 8) == 0;
+}
+
+bool looksLikeJpeg(const std::uint8_t* data, std::size_t size) {
+    return size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff;
+}
+
+}  // namespace image
+
+ImageResult decodeImage(const std::uint8_t* data, std::size_t size, std::string_view name) {
+    if (data && image::looksLikePng(data, size)) return image::decodePng(data, size, name);
+    if (data && image::looksLikeJpeg(data, size)) return image::decodeJpeg(data, size, name);
+    return image::failure(name, "not a PNG or JPEG picture");
+}
+
+ImageResult loadImageFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return image::failure(path, std::string("cannot be read: ") + std::strerror(errno));
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    int readError = 0;
+    while (true) {
+        std::size_t n = std::fread(chunk, 1, sizeof chunk, f);
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (n < sizeof chunk) {
+            if (std::ferror(f)) readError = errno ? errno : EIO;
+            break;
+        }
+    }
+    std::fclose(f);
+    if (readError) return image::failure(path, std::string("cannot be read: ") + std::strerror(readError));
+    return decodeImage(bytes.data(), bytes.size(), path);
+}
+
+}  // namespace rt

@@ -1,0 +1,207 @@
+#include "runtime/media/render/damage_tracker.h"
+
+#include <algorithm>
+
+#include "runtime/display/bitmap.h"
+#include "runtime/display/container.h"
+#include "runtime/display/shape.h"
+#include "runtime/display/stage.h"
+#include "runtime/display/text_box.h"
+#include "runtime/display/video_surface.h"
+#include "runtime/media/render/signature.h"
+
+namespace rt {
+
+namespace {
+
+constexpr std::size_t kMaxAreas = 8;
+// Past this share of the picture, one full redraw is cheaper than clipping to pieces.
+constexpr double kFullShare = 0.6;
+
+double area(const Rect& r) { return r.empty() ? 0 : r.width * r.height; }
+
+// What an object's kind draws beyond its transform and its own changes.
+void addKind(Signature& s, const DisplayObject& o) {
+    if (auto* shape = dynamic_cast<const Shape*>(&o)) {
+        s.add(static_cast<const void*>(shape->sharedData().get()));
+    } else if (auto* bitmap = dynamic_cast<const Bitmap*>(&o)) {
+        s.add(static_cast<const void*>(bitmap->image().get())).add(bitmap->smoothing());
+    } else if (auto* video = dynamic_cast<const VideoSurface*>(&o)) {
+        s.add(static_cast<const void*>(video->picture().get())).add(video->pictureCount()).add(video->smoothing());
+        s.add(video->boxWidth()).add(video->boxHeight());
+    } else if (auto* text = dynamic_cast<const TextBox*>(&o)) {
+        const TextFormat& f = text->format();
+        s.add(text->revision()).add(text->boxWidth()).add(text->boxHeight());
+        s.add(static_cast<std::uint64_t>(std::hash<std::string>{}(f.font))).add(f.size).add(static_cast<std::uint64_t>(f.color.rgb));
+        s.add(f.color.alpha).add(f.bold).add(f.italic).add(static_cast<std::uint64_t>(f.align)).add(f.leading);
+        // The focused input box shows a caret.
+        bool focused = false;
+        if (Stage* st = text->stage()) focused = st->focus().get() == text;
+        s.add(focused);
+    }
+}
+
+bool hiddenInTree(const DisplayObject& object) {
+    for (const DisplayObject* o = &object; o; o = o->parent())
+        if (!o->visible()) return true;
+    return false;
+}
+
+}  // namespace
+
+// One frame's walk, in the painter's order and by the painter's rules (draw_rules.h).
+struct DamageTracker::Survey {
+    const MaskSet& masks;
+    const Matrix& stageToDevice;
+    Rect screen;
+    std::vector<std::pair<const DisplayObject*, Record>> records;
+    std::unordered_map<const DisplayObject*, std::uint64_t> maskSignatures;
+    std::vector<const DisplayObject*> masksInProgress;
+
+    bool inProgress(const DisplayObject* m) const {
+        return std::find(masksInProgress.begin(), masksInProgress.end(), m) != masksInProgress.end();
+    }
+
+    void visit(const DisplayObject& o, const Matrix& device, double alpha, Signature context) {
+        if (!drawsAt(o, alpha, masks, nullptr) || !drawableMatrix(device)) return;
+        alpha *= o.alpha();
+        context.add(o.alpha());
+        if (auto mask = o.mask()) context.add(maskSignature(*mask));
+        if (auto* c = o.asContainer()) {
+            int drawing = 0;
+            for (auto& child : c->children()) drawing += drawsAt(*child, 1, masks, nullptr) ? 1 : 0;
+            // Whether the children are made transparent together changes how each looks.
+            context.add(alpha < 1 && drawing > 1);
+            for (auto& child : c->children()) visit(*child, device * child->localMatrix(), alpha, context);
+            return;
+        }
+        Rect r = pixelAligned(ownPaintBounds(o, device)).intersect(screen);
+        if (r.empty()) return;
+        Signature s = context;
+        s.add(static_cast<const void*>(&o)).add(o.invalidations()).add(device).add(alpha);
+        addKind(s, o);
+        records.push_back({&o, Record{o.shared(), s.value(), r, records.size()}});
+    }
+
+    // Everything that decides a mask's shape: its place and the drawing of its subtree.
+    std::uint64_t maskSignature(const DisplayObject& mask) {
+        if (inProgress(&mask)) return 0;
+        if (auto it = maskSignatures.find(&mask); it != maskSignatures.end()) return it->second;
+        masksInProgress.push_back(&mask);
+        Signature s;
+        s.add(static_cast<const void*>(&mask)).add(hiddenInTree(mask)).add(stageToDevice * mask.globalMatrix());
+        coverage(mask, s);
+        masksInProgress.pop_back();
+        maskSignatures[&mask] = s.value();
+        return s.value();
+    }
+
+    void coverage(const DisplayObject& o, Signature& s) {
+        s.add(static_cast<const void*>(&o)).add(o.visible()).add(o.localMatrix());
+        if (auto inner = o.mask()) s.add(maskSignature(*inner));
+        if (auto* c = o.asContainer()) {
+            // A container's own changes (a playing clip marks itself every frame) show in
+            // its children and transforms, which are all taken here.
+            s.add(static_cast<std::uint64_t>(c->children().size()));
+            for (auto& child : c->children()) coverage(*child, s);
+        } else {
+            s.add(o.invalidations());
+            addKind(s, o);
+        }
+    }
+};
+
+DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const MaskSet& masks, const Matrix& stageToDevice,
+                                            int width, int height, bool forceFull) {
+    Survey survey{masks, stageToDevice, Rect{0, 0, double(width), double(height)}, {}, {}, {}};
+    for (auto& [top, device] : tops)
+        if (top) survey.visit(*top, device, 1, Signature{});
+
+    Damage damage;
+    std::vector<Rect> rects;
+    if (!forceFull && primed_) {
+        // Match this frame's objects with the last frame's; the same address may now hold
+        // another object, so owners are compared too.
+        const std::size_t n = survey.records.size();
+        std::vector<Record*> before(n, nullptr);
+        for (std::size_t i = 0; i < n; ++i) {
+            auto& [key, rec] = survey.records[i];
+            auto it = last_.find(key);
+            if (it == last_.end()) continue;
+            Record& old = it->second;
+            if (!old.who.owner_before(rec.who) && !rec.who.owner_before(old.who)) before[i] = &old;
+        }
+        std::vector<bool> kept = keptOrder(before);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Record& rec = survey.records[i].second;
+            Record* old = before[i];
+            if (!old || !kept[i] || old->signature != rec.signature || old->area != rec.area) rects.push_back(rec.area);
+            if (old && kept[i] && old->signature == rec.signature && old->area == rec.area) old->area = {};  // unchanged
+        }
+        // What is left of the last frame went away, changed or moved: its old place is damaged.
+        for (auto& [key, old] : last_)
+            if (!old.area.empty()) rects.push_back(old.area);
+        damage.areas = merge(std::move(rects), kMaxAreas);
+        double drawn = 0;
+        for (auto& r : damage.areas) drawn += area(r);
+        damage.full = drawn > kFullShare * double(width) * double(height);
+        if (damage.full) damage.areas.clear();
+    }
+
+    last_.clear();
+    last_.reserve(survey.records.size());
+    for (auto& [key, rec] : survey.records) last_[key] = std::move(rec);
+    primed_ = true;
+    return damage;
+}
+
+std::vector<bool> DamageTracker::keptOrder(const std::vector<Record*>& before) {
+    // A longest run of matched objects whose last-frame places increase: those kept their
+    // order against each other. Patience sorting, O(n log n).
+    const std::size_t n = before.size();
+    std::vector<std::size_t> tails;  // index into `before` of the smallest tail of each length
+    std::vector<std::ptrdiff_t> previous(n, -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!before[i]) continue;
+        std::size_t place = before[i]->order;
+        auto pos = std::lower_bound(tails.begin(), tails.end(), place,
+                                    [&](std::size_t t, std::size_t p) { return before[t]->order < p; });
+        if (pos != tails.begin()) previous[i] = std::ptrdiff_t(*(pos - 1));
+        if (pos == tails.end()) tails.push_back(i);
+        else *pos = i;
+    }
+    std::vector<bool> kept(n, false);
+    for (std::ptrdiff_t i = tails.empty() ? -1 : std::ptrdiff_t(tails.back()); i >= 0; i = previous[std::size_t(i)])
+        kept[std::size_t(i)] = true;
+    return kept;
+}
+
+std::vector<Rect> DamageTracker::merge(std::vector<Rect> rects, std::size_t maxAreas) {
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const Rect& r) { return r.empty(); }), rects.end());
+    auto waste = [](const Rect& a, const Rect& b) { return area(a.unite(b)) - area(a) - area(b) + area(a.intersect(b)); };
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        // Overlapping rectangles, and those whose union costs little more than the two, become one.
+        for (std::size_t i = 0; i < rects.size() && !changed; ++i)
+            for (std::size_t j = i + 1; j < rects.size() && !changed; ++j)
+                if (rects[i].intersects(rects[j]) || waste(rects[i], rects[j]) <= 0) {
+                    rects[i] = rects[i].unite(rects[j]);
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    changed = true;
+                }
+        if (changed || rects.size() <= maxAreas) continue;
+        // Too many pieces: join the pair whose union wastes the least.
+        std::size_t bi = 0, bj = 1;
+        double best = waste(rects[0], rects[1]);
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j)
+                if (double w = waste(rects[i], rects[j]); w < best) { best = w; bi = i; bj = j; }
+        rects[bi] = rects[bi].unite(rects[bj]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+        changed = true;
+    }
+    return rects;
+}
+
+}  // namespace rt

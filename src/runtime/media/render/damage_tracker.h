@@ -1,0 +1,62 @@
+#pragma once
+// Finds what changed on screen between two frames, so that only those areas are drawn
+// again. Each frame it surveys what would be drawn: for every drawing object (a shape,
+// bitmap, video surface or text box), the device area its drawing can touch and a
+// signature of everything that decides its pixels (its own changes, its device transform,
+// the opacity, group and mask context above it). An object whose signature or area differs
+// from the last frame, one that appeared and one that went away damage their old and new
+// areas. So do objects whose drawing order changed against the others: of the objects in
+// both frames, all but a longest run that kept its order. The damaged areas are merged
+// into a few rectangles.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "runtime/base/geometry.h"
+#include "runtime/media/render/draw_rules.h"
+
+namespace rt {
+
+class DisplayObject;
+
+class DamageTracker {
+public:
+    struct Damage {
+        bool full = true;          // draw everything
+        std::vector<Rect> areas;   // otherwise these device rectangles (whole pixels, disjoint)
+    };
+    // A tree to draw and its device transform, in drawing order.
+    using Top = std::pair<const DisplayObject*, Matrix>;
+
+    // Surveys this frame's trees and compares them with the last frame's. `stageToDevice`
+    // places masks. With `forceFull` the whole picture is damaged (and this frame becomes
+    // the reference for the next).
+    Damage update(const std::vector<Top>& tops, const MaskSet& masks, const Matrix& stageToDevice, int width, int height,
+                  bool forceFull);
+    // Forgets the last frame: the next update is a full one.
+    void forget() { last_.clear(); primed_ = false; }
+
+    // Merges damaged rectangles into at most `maxAreas` disjoint ones, each grown to the
+    // union of what it swallowed. Public for tests.
+    static std::vector<Rect> merge(std::vector<Rect> rects, std::size_t maxAreas);
+
+private:
+    struct Record {
+        std::weak_ptr<const DisplayObject> who;
+        std::uint64_t signature = 0;
+        Rect area;
+        std::size_t order = 0;  // place in the frame's drawing order
+    };
+    struct Survey;
+    // Which of this frame's objects (with their last-frame records, null for new ones)
+    // kept their drawing order against each other.
+    static std::vector<bool> keptOrder(const std::vector<Record*>& before);
+
+    std::unordered_map<const DisplayObject*, Record> last_;
+    bool primed_ = false;
+};
+
+}  // namespace rt

@@ -1,0 +1,162 @@
+#include "runtime/media/render/renderer.h"
+
+#include <algorithm>
+
+#include "runtime/display/stage.h"
+#include "runtime/media/render/cairo_util.h"
+#include "runtime/media/render/damage_tracker.h"
+#include "runtime/media/render/draw_rules.h"
+#include "runtime/media/render/tree_painter.h"
+
+namespace rt {
+
+struct Renderer::Impl {
+    RenderQuality quality = RenderQuality::High;
+    bool incremental = true;
+    std::uint32_t background = 0xffffffff;
+    DamageTracker tracker;
+    Stats stats;
+    // What the last frame was drawn with: a change of any of them needs a full frame.
+    const std::uint8_t* lastData = nullptr;
+    int lastWidth = 0, lastHeight = 0;
+    RenderQuality lastQuality = RenderQuality::High;
+    std::uint32_t lastBackground = 0;
+    bool drawnOnce = false;
+
+    void prepare(cairo_t* cr) const {
+        cairo_set_antialias(cr, quality == RenderQuality::High ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_FAST);
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+void Renderer::setQuality(RenderQuality q) { impl_->quality = q; }
+RenderQuality Renderer::quality() const { return impl_->quality; }
+void Renderer::setIncremental(bool on) { impl_->incremental = on; }
+bool Renderer::incremental() const { return impl_->incremental; }
+void Renderer::setBackground(std::uint32_t argb) { impl_->background = argb; }
+std::uint32_t Renderer::background() const { return impl_->background; }
+Renderer::Stats Renderer::lastStats() const { return impl_->stats; }
+
+namespace {
+
+bool fits(const PixelImage& target, int w, int h) {
+    return target.width == w && target.height == h && target.stride >= w * 4 && target.stride % 4 == 0 &&
+           target.data.size() >= static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(h);
+}
+
+void paintBackground(cairo_t* cr, std::uint32_t argb) {
+    double a = ((argb >> 24) & 0xff) / 255.0;
+    // Premultiplied channels back to straight ones for Cairo, which multiplies again.
+    auto channel = [&](int shift) { return a > 0 ? std::min(1.0, ((argb >> shift) & 0xff) / 255.0 / a) : 0.0; };
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, channel(16), channel(8), channel(0), a);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+void Renderer::renderStage(Stage& stage, PixelImage& target) {
+    Impl& d = *impl_;
+    const int w = std::max(0, stage.width()), h = std::max(0, stage.height());
+    bool remade = false;
+    if (!fits(target, w, h)) {
+        remade = true;
+        target.width = w;
+        target.height = h;
+        target.stride = w * 4;
+        target.data.assign(static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(h), 0);
+    }
+    d.stats = {};
+    if (w == 0 || h == 0) return;
+
+    MaskSet masks;
+    collectMasks(*stage.root(), masks);
+    collectMasks(*stage.overlay(), masks);
+    std::vector<DamageTracker::Top> tops{{stage.root().get(), stage.root()->localMatrix()},
+                                          {stage.overlay().get(), stage.overlay()->localMatrix()}};
+
+    // Drawing only what changed needs the last frame in the picture.
+    bool full = !d.incremental || !d.drawnOnce || remade || d.lastData != target.data.data() || d.lastWidth != w ||
+                d.lastHeight != h || d.lastQuality != d.quality || d.lastBackground != d.background;
+    DamageTracker::Damage damage;
+    if (d.incremental) {
+        damage = d.tracker.update(tops, masks, Matrix{}, w, h, full);
+    } else {
+        d.tracker.forget();
+    }
+    d.drawnOnce = true;
+    d.lastData = target.data.data();
+    d.lastWidth = w;
+    d.lastHeight = h;
+    d.lastQuality = d.quality;
+    d.lastBackground = d.background;
+
+    if (!damage.full && damage.areas.empty()) {
+        d.stats.full = false;  // nothing changed on screen
+        return;
+    }
+    cairo::Surface surface = cairo::wrap(target);
+    if (!surface) return;
+    cairo::Context cr(cairo_create(surface.get()));
+    d.prepare(cr.get());
+    if (!damage.full) {
+        for (auto& r : damage.areas) cairo_rectangle(cr.get(), r.x, r.y, r.width, r.height);
+        cairo_clip(cr.get());
+    }
+    paintBackground(cr.get(), d.background);
+    TreePainter painter(cr.get(), {d.quality, &masks, Matrix{}, nullptr, damage.full ? std::vector<Rect>{} : damage.areas});
+    for (auto& [top, device] : tops) painter.draw(*top, device);
+    cr.reset();
+    cairo_surface_flush(surface.get());
+
+    d.stats.full = damage.full;
+    if (damage.full) {
+        d.stats.pixelsDrawn = std::int64_t(w) * h;
+    } else {
+        for (auto& r : damage.areas) d.stats.pixelsDrawn += std::int64_t(r.width) * std::int64_t(r.height);
+    }
+}
+
+std::shared_ptr<PixelImage> Renderer::snapshot(const DisplayObject& object, const Matrix& transform, int width, int height) {
+    auto image = PixelImage::make(width, height);
+    cairo::Surface surface = cairo::wrap(*image);
+    if (!surface || !drawableMatrix(transform)) return image;
+    MaskSet masks;
+    collectMasks(object, masks);
+    // Masks keep their place relative to the object, wherever they sit in the tree.
+    Matrix global = object.globalMatrix();
+    Matrix stageToDevice = drawableMatrix(global) ? transform * global.inverted() : transform;
+    cairo::Context cr(cairo_create(surface.get()));
+    impl_->prepare(cr.get());
+    TreePainter painter(cr.get(), {impl_->quality, &masks, stageToDevice, &object, {}});
+    painter.draw(object, transform);
+    cr.reset();
+    cairo_surface_flush(surface.get());
+    return image;
+}
+
+std::shared_ptr<PixelImage> Renderer::reduceToOnePixel(const PixelImage& image) {
+    auto out = PixelImage::make(1, 1);
+    const std::int64_t count = std::int64_t(std::max(0, image.width)) * std::max(0, image.height);
+    if (count == 0 || image.data.size() < static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height))
+        return out;
+    // Premultiplied channels average correctly as they are.
+    std::uint64_t sum[4] = {0, 0, 0, 0};
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint32_t* row = image.row(y);
+        for (int x = 0; x < image.width; ++x) {
+            std::uint32_t p = row[x];
+            for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 0xff;
+        }
+    }
+    std::uint32_t avg = 0;
+    for (int c = 0; c < 4; ++c) avg |= static_cast<std::uint32_t>((sum[c] + count / 2) / count) << (8 * c);
+    out->row(0)[0] = avg;
+    return out;
+}
+
+}  // namespace rt

@@ -1,0 +1,133 @@
+#include "runtime/media/render/shape_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/media/render/cairo_util.h"
+#include "runtime/media/render/draw_rules.h"
+
+namespace rt {
+
+namespace {
+
+bool hasFill(const ShapePath& p) {
+    switch (p.fill.kind) {
+        case Fill::Kind::None: return false;
+        case Fill::Kind::Solid: return true;
+        default: return !p.fill.stops.empty();
+    }
+}
+
+bool hasStroke(const ShapePath& p) { return p.stroke.width > 0 && std::isfinite(p.stroke.width); }
+
+void addPath(cairo_t* cr, const ShapePath& p) {
+    cairo_new_path(cr);
+    for (const auto& s : p.segments) {
+        switch (s.kind) {
+            case PathSegment::Kind::Move: cairo_move_to(cr, s.p.x, s.p.y); break;
+            case PathSegment::Kind::Line: cairo_line_to(cr, s.p.x, s.p.y); break;
+            case PathSegment::Kind::Cubic: cairo_curve_to(cr, s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.p.x, s.p.y); break;
+            case PathSegment::Kind::Close: cairo_close_path(cr); break;
+        }
+    }
+}
+
+void addStops(cairo_pattern_t* pattern, const std::vector<GradientStop>& stops, double alpha) {
+    for (const auto& s : stops) {
+        const Color& c = s.color;
+        cairo_pattern_add_color_stop_rgba(pattern, std::clamp(s.ratio, 0.0, 1.0), ((c.rgb >> 16) & 0xff) / 255.0,
+                                          ((c.rgb >> 8) & 0xff) / 255.0, (c.rgb & 0xff) / 255.0, c.alpha * alpha);
+    }
+}
+
+// Sets the fill's paint as the source, in the path's own coordinates (the current transform).
+void setFillSource(cairo_t* cr, const Fill& f, double alpha) {
+    if (f.kind == Fill::Kind::Solid) {
+        cairo::setColor(cr, f.color, alpha);
+        return;
+    }
+    const Color& last = f.stops.back().color;
+    cairo::Pattern pattern;
+    if (f.kind == Fill::Kind::Linear) {
+        // A gradient without length has no direction: it shows its last colour.
+        if (f.stops.size() < 2 || (f.from.x == f.to.x && f.from.y == f.to.y)) {
+            cairo::setColor(cr, last, alpha);
+            return;
+        }
+        pattern.reset(cairo_pattern_create_linear(f.from.x, f.from.y, f.to.x, f.to.y));
+    } else {
+        if (f.stops.size() < 2 || !(f.radius > 0)) {
+            cairo::setColor(cr, last, alpha);
+            return;
+        }
+        pattern.reset(cairo_pattern_create_radial(f.focus.x, f.focus.y, 0, f.center.x, f.center.y, f.radius));
+    }
+    addStops(pattern.get(), f.stops, alpha);
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+    cairo_set_source(cr, pattern.get());
+}
+
+void setStrokeStyle(cairo_t* cr, const Stroke& s) {
+    cairo_set_line_width(cr, s.width);
+    switch (s.join) {
+        case Stroke::Join::Round: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
+        case Stroke::Join::Miter: cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER); break;
+        case Stroke::Join::Bevel: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
+    }
+    switch (s.cap) {
+        case Stroke::Cap::Round: cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND); break;
+        case Stroke::Cap::Butt: cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT); break;
+        case Stroke::Cap::Square: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
+    }
+    cairo_set_miter_limit(cr, kMiterLimit);
+}
+
+void drawPaths(cairo_t* cr, const ShapeData& data, const Matrix& m, double alpha, bool coverageOnly) {
+    cairo::setMatrix(cr, m);
+    for (const auto& p : data.paths) {
+        bool fill = hasFill(p), stroke = hasStroke(p);
+        if (!fill && !stroke) continue;
+        addPath(cr, p);
+        if (fill) {
+            if (coverageOnly) cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            else setFillSource(cr, p.fill, alpha);
+            cairo_set_fill_rule(cr, p.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            if (stroke) cairo_fill_preserve(cr);
+            else cairo_fill(cr);
+        }
+        if (stroke) {
+            setStrokeStyle(cr, p.stroke);
+            if (coverageOnly) cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            else cairo::setColor(cr, p.stroke.color, alpha);
+            cairo_stroke(cr);
+        }
+    }
+    cairo_new_path(cr);
+}
+
+}  // namespace
+
+void paintShape(cairo_t* cr, const ShapeData& data, const Matrix& m, double alpha) {
+    int parts = 0;
+    for (const auto& p : data.paths) parts += int(hasFill(p)) + int(hasStroke(p));
+    if (parts == 0) return;
+    if (alpha >= 1 || parts == 1) {
+        drawPaths(cr, data, m, alpha, false);
+        return;
+    }
+    // Parts that overlap must not show through each other: draw them opaque into a group
+    // no larger than the shape, then lay the group down at the shape's opacity.
+    cairo_save(cr);
+    cairo::deviceRectangle(cr, pixelAligned(shapePaintBounds(data, m)));
+    cairo_clip(cr);
+    cairo_push_group(cr);
+    drawPaths(cr, data, m, 1, false);
+    cairo_pop_group_to_source(cr);
+    cairo_identity_matrix(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+void paintShapeCoverage(cairo_t* cr, const ShapeData& data, const Matrix& m) { drawPaths(cr, data, m, 1, true); }
+
+}  // namespace rt

@@ -1,0 +1,231 @@
+#include "runtime/media/render/tree_painter.h"
+
+#include <algorithm>
+
+#include "runtime/display/bitmap.h"
+#include "runtime/display/container.h"
+#include "runtime/display/shape.h"
+#include "runtime/display/text_box.h"
+#include "runtime/display/video_surface.h"
+#include "runtime/media/render/cairo_util.h"
+#include "runtime/media/render/shape_painter.h"
+#include "runtime/media/text/text_engine.h"
+
+namespace rt {
+
+namespace {
+
+// Whether anything on the way from a mask up to the drawing's top (or the tree's top, for
+// the stage) is hidden. Above the top of a snapshot nothing counts.
+bool hiddenInTree(const DisplayObject& object, const DisplayObject* top) {
+    for (const DisplayObject* o = &object; o; o = o->parent()) {
+        if (top && (o == top || (o->asContainer() && o->asContainer()->contains(top)))) return false;
+        if (!o->visible()) return true;
+    }
+    return false;
+}
+
+// Clips to a device rectangle grown to whole pixels (cheap for Cairo, and exact).
+void clipToDevice(cairo_t* cr, const Rect& r) {
+    cairo::deviceRectangle(cr, pixelAligned(r));
+    cairo_clip(cr);
+}
+
+}  // namespace
+
+TreePainter::TreePainter(cairo_t* cr, Options options) : cr_(cr), options_(std::move(options)) {
+    static const MaskSet none;
+    if (!options_.masks) options_.masks = &none;
+}
+
+bool TreePainter::draws(const DisplayObject& object, double alpha) const {
+    return drawsAt(object, alpha, *options_.masks, options_.top);
+}
+
+bool TreePainter::inAreas(const Rect& r) const {
+    if (r.empty()) return false;
+    if (options_.areas.empty()) return true;
+    return std::any_of(options_.areas.begin(), options_.areas.end(), [&](const Rect& a) { return a.intersects(r); });
+}
+
+bool TreePainter::maskInProgress(const DisplayObject* mask) const {
+    return std::find(masksInProgress_.begin(), masksInProgress_.end(), mask) != masksInProgress_.end();
+}
+
+Matrix TreePainter::maskDevice(const DisplayObject& mask) const { return options_.stageToDevice * mask.globalMatrix(); }
+
+void TreePainter::draw(const DisplayObject& object, const Matrix& device, double alpha) {
+    if (!draws(object, alpha) || !drawableMatrix(device)) return;
+    alpha *= object.alpha();
+    auto mask = object.mask();
+    if (mask && !maskInProgress(mask.get())) drawMasked(object, device, alpha);
+    else drawContent(object, device, alpha);
+}
+
+void TreePainter::drawMasked(const DisplayObject& object, const Matrix& device, double alpha) {
+    const DisplayObject& mask = *object.mask();
+    const MaskSet& masks = *options_.masks;
+    Matrix md = maskDevice(mask);
+    if (hiddenInTree(mask, options_.top) || !drawableMatrix(md)) return;  // an empty mask shows nothing
+    Rect area = subtreePaintBounds(object, device, masks).intersect(subtreePaintBounds(mask, md, masks, true));
+    if (!inAreas(area)) return;
+
+    cairo_save(cr_);
+    clipToDevice(cr_, area);
+    // A group's pattern belongs to the user space in effect when the group was pushed
+    // (popping restores it): push masked groups at the device space.
+    cairo_identity_matrix(cr_);
+    cairo_push_group(cr_);
+    drawContent(object, device, alpha);
+    cairo_pattern_t* content = cairo_pop_group(cr_);
+    cairo_pattern_t* coverage = maskPattern(mask);
+    cairo_set_source(cr_, content);
+    cairo_mask(cr_, coverage);
+    cairo_pattern_destroy(coverage);
+    cairo_pattern_destroy(content);
+    cairo_restore(cr_);
+}
+
+cairo_pattern_t* TreePainter::maskPattern(const DisplayObject& mask) {
+    cairo_identity_matrix(cr_);
+    cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
+    masksInProgress_.push_back(&mask);
+    // The mask's own coverage, without the hidden test above it (already made) and with
+    // its own opacity ignored: a mask works by its shape.
+    Matrix md = maskDevice(mask);
+    auto inner = mask.mask();
+    if (inner && !maskInProgress(inner.get())) coverMasked(mask, md);
+    else coverContent(mask, md);
+    masksInProgress_.pop_back();
+    return cairo_pop_group(cr_);
+}
+
+void TreePainter::drawContent(const DisplayObject& object, const Matrix& device, double alpha) {
+    if (auto* c = object.asContainer()) {
+        int drawing = 0;
+        for (auto& child : c->children()) drawing += draws(*child, 1) ? 1 : 0;
+        if (drawing == 0) return;
+        if (alpha >= 1 || drawing == 1) {
+            for (auto& child : c->children()) draw(*child, device * child->localMatrix(), alpha);
+            return;
+        }
+        // Children that overlap must not show through each other: draw them opaque into a
+        // group no larger than they are, then lay it down at the container's opacity.
+        Rect area = subtreePaintBounds(object, device, *options_.masks);
+        if (!inAreas(area)) return;
+        cairo_save(cr_);
+        clipToDevice(cr_, area);
+        cairo_push_group(cr_);
+        for (auto& child : c->children()) draw(*child, device * child->localMatrix(), 1);
+        cairo_pop_group_to_source(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_paint_with_alpha(cr_, alpha);
+        cairo_restore(cr_);
+        return;
+    }
+    if (!inAreas(ownPaintBounds(object, device))) return;
+    drawLeaf(object, device, alpha);
+}
+
+void TreePainter::drawLeaf(const DisplayObject& object, const Matrix& device, double alpha) {
+    if (auto* shape = dynamic_cast<const Shape*>(&object)) {
+        paintShape(cr_, shape->data(), device, alpha);
+    } else if (auto* bitmap = dynamic_cast<const Bitmap*>(&object)) {
+        if (bitmap->image()) drawPicture(*bitmap->image(), device, bitmap->smoothing(), alpha);
+    } else if (auto* video = dynamic_cast<const VideoSurface*>(&object)) {
+        const auto& pic = video->picture();
+        if (!pic || pic->width <= 0 || pic->height <= 0) return;
+        Matrix fit = device * Matrix::scaling(video->boxWidth() / pic->width, video->boxHeight() / pic->height);
+        if (drawableMatrix(fit)) drawPicture(*pic, fit, video->smoothing(), alpha);
+    } else if (auto* text = dynamic_cast<const TextBox*>(&object)) {
+        cairo_save(cr_);
+        cairo::setMatrix(cr_, device);
+        cairo_rectangle(cr_, 0, 0, text->boxWidth(), text->boxHeight());
+        cairo_clip(cr_);
+        if (alpha < 1) cairo_push_group(cr_);
+        drawTextBox(cr_, *text);
+        if (alpha < 1) {
+            cairo_pop_group_to_source(cr_);
+            cairo_paint_with_alpha(cr_, alpha);
+        }
+        cairo_restore(cr_);
+    }
+}
+
+void TreePainter::drawPicture(const PixelImage& image, const Matrix& device, bool smoothing, double alpha) {
+    cairo::Surface surface = cairo::wrapForReading(image);
+    if (!surface) return;
+    cairo_save(cr_);
+    cairo::setMatrix(cr_, device);
+    cairo_set_source_surface(cr_, surface.get(), 0, 0);
+    cairo_filter_t filter = CAIRO_FILTER_NEAREST;
+    if (smoothing) filter = options_.quality == RenderQuality::High ? CAIRO_FILTER_GOOD : CAIRO_FILTER_FAST;
+    cairo_pattern_set_filter(cairo_get_source(cr_), filter);
+    // Edge pixels reach the picture's edge instead of fading out into nothing; the
+    // rectangle below keeps the drawing to the picture.
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr_, 0, 0, image.width, image.height);
+    if (alpha >= 1) {
+        cairo_fill(cr_);
+    } else {
+        cairo_clip(cr_);
+        cairo_paint_with_alpha(cr_, alpha);
+    }
+    cairo_restore(cr_);  // drops the source, which points into the picture's memory
+}
+
+void TreePainter::drawCoverage(const DisplayObject& object, const Matrix& device) {
+    // Within a mask, opacity does not count; hidden parts and other masks still do not draw.
+    if (!object.visible() || !drawableMatrix(device)) return;
+    if (&object != options_.top && options_.masks->count(&object)) return;
+    auto mask = object.mask();
+    if (mask && !maskInProgress(mask.get())) coverMasked(object, device);
+    else coverContent(object, device);
+}
+
+void TreePainter::coverMasked(const DisplayObject& object, const Matrix& device) {
+    const DisplayObject& mask = *object.mask();
+    Matrix md = maskDevice(mask);
+    if (hiddenInTree(mask, options_.top) || !drawableMatrix(md)) return;
+    cairo_identity_matrix(cr_);
+    cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
+    coverContent(object, device);
+    cairo_pattern_t* content = cairo_pop_group(cr_);
+    cairo_pattern_t* coverage = maskPattern(mask);
+    cairo_save(cr_);
+    cairo_set_source(cr_, content);
+    cairo_mask(cr_, coverage);
+    cairo_restore(cr_);
+    cairo_pattern_destroy(coverage);
+    cairo_pattern_destroy(content);
+}
+
+void TreePainter::coverContent(const DisplayObject& object, const Matrix& device) {
+    if (auto* c = object.asContainer()) {
+        for (auto& child : c->children()) drawCoverage(*child, device * child->localMatrix());
+        return;
+    }
+    if (!inAreas(ownPaintBounds(object, device))) return;
+    if (auto* shape = dynamic_cast<const Shape*>(&object)) {
+        paintShapeCoverage(cr_, shape->data(), device);
+    } else if (auto* text = dynamic_cast<const TextBox*>(&object)) {
+        cairo_save(cr_);
+        cairo::setMatrix(cr_, device);
+        cairo_rectangle(cr_, 0, 0, text->boxWidth(), text->boxHeight());
+        cairo_clip(cr_);
+        drawTextBox(cr_, *text);
+        cairo_restore(cr_);
+    } else {
+        // Pictures mask by their rectangle, as their hit test does.
+        Rect r = object.contentBounds();
+        if (r.empty()) return;
+        cairo_save(cr_);
+        cairo::setMatrix(cr_, device);
+        cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
+        cairo_set_source_rgba(cr_, 0, 0, 0, 1);
+        cairo_fill(cr_);
+        cairo_restore(cr_);
+    }
+}
+
+}  // namespace rt

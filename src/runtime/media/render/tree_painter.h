@@ -1,0 +1,61 @@
+#pragma once
+// Walks a display subtree and draws it with Cairo, in the tree's order (index 0 at the
+// back), each object at its device transform: opacity (parts that overlap are made
+// transparent as one picture), masks, shapes, bitmaps, video surfaces and text.
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "runtime/base/geometry.h"
+#include "runtime/media/render/draw_rules.h"
+#include "runtime/media/render/renderer.h"
+
+namespace rt {
+
+class DisplayObject;
+struct PixelImage;
+
+class TreePainter {
+public:
+    struct Options {
+        RenderQuality quality = RenderQuality::High;
+        // Masks of the drawn tree; they are not drawn themselves.
+        const MaskSet* masks = nullptr;
+        // From stage coordinates to the device: where masks, which may sit anywhere in the
+        // tree, are placed.
+        Matrix stageToDevice;
+        // The object the drawing is of; it draws even when it is a mask elsewhere.
+        const DisplayObject* top = nullptr;
+        // Device areas being drawn; objects wholly outside them are skipped. Empty: all.
+        std::vector<Rect> areas;
+    };
+
+    TreePainter(cairo_t* cr, Options options);
+
+    // Draws `object` and its subtree at device transform `device`, with `alpha` applied on
+    // top of the object's own opacity.
+    void draw(const DisplayObject& object, const Matrix& device, double alpha = 1);
+
+private:
+    void drawMasked(const DisplayObject& object, const Matrix& device, double alpha);
+    void drawContent(const DisplayObject& object, const Matrix& device, double alpha);
+    void drawLeaf(const DisplayObject& object, const Matrix& device, double alpha);
+    void drawPicture(const PixelImage& image, const Matrix& device, bool smoothing, double alpha);
+    // Where the object (and its subtree) covers, opaque, for a mask.
+    void drawCoverage(const DisplayObject& object, const Matrix& device);
+    void coverMasked(const DisplayObject& object, const Matrix& device);
+    void coverContent(const DisplayObject& object, const Matrix& device);
+    // Builds the mask group of `mask`, placed by its own place in the tree.
+    cairo_pattern_t* maskPattern(const DisplayObject& mask);
+    Matrix maskDevice(const DisplayObject& mask) const;
+    bool maskInProgress(const DisplayObject* mask) const;
+    bool inAreas(const Rect& deviceBounds) const;
+    bool draws(const DisplayObject& object, double alpha) const;
+
+    cairo_t* cr_;
+    Options options_;
+    std::vector<const DisplayObject*> masksInProgress_;
+};
+
+}  // namespace rt

@@ -1,0 +1,173 @@
+// The storybook program itself: bad command lines, a headless run from the command line,
+// and the desktop window under Xvfb showing the same picture as the headless host.
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "../media/golden.h"
+#include "child_process.h"
+#include "host_fixture.h"
+#include "runtime/media/image/image_file.h"
+
+namespace host::test {
+namespace {
+
+const std::string kProgram = std::string(STORYBOOK_BINARY_DIR) + "/storybook";
+constexpr std::chrono::seconds kLimit{60};
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Where the sample's sun is on a 320 x 480 display, for a tap.
+std::string sampleSun(const TempFolder& tmp) {
+    auto h = headlessSample(320, 480, tmp.path() / "probe");
+    return h ? centreOf(*h, "sun", "face") : "0 0";
+}
+
+TEST(Program, BadCommandLinesExitWithStatusTwoAndSayWhy) {
+    TempFolder tmp;
+    writeFile(tmp / "bad.txt", "wait 10\n\ntap 1\n");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--size", "10"}, "--size wants WIDTHxHEIGHT"},
+        {{"--device", "toaster"}, "known devices: ipad"},
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"--headless"}, "--headless needs --script"},
+        {{"--headless", "--script", tmp / "missing.txt"}, "missing.txt: cannot open the script"},
+        {{"--headless", "--script", tmp / "bad.txt"}, "bad.txt:3: wrong number of arguments"},
+        {{"--install-dir", tmp / "nothing-here", "--headless", "--script", tmp / "bad.txt"}, "nothing-here is not there"},
+    };
+    for (const auto& [args, why] : cases) {
+        std::vector<std::string> argv{kProgram};
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto r = runChild(argv, {}, tmp.path().string(), kLimit);
+        ASSERT_TRUE(r.started);
+        EXPECT_EQ(r.exitCode, 2) << args[0] << "\n" << r.err;
+        EXPECT_NE(r.err.find(why), std::string::npos) << args[0] << " -> " << r.err;
+    }
+}
+
+TEST(Program, HeadlessRunsAScriptFromTheCommandLine) {
+    TempFolder tmp;
+    const std::string shot = tmp / "shot.png", logFile = tmp / "debug.log";
+    writeFile(tmp / "run.txt", "# a second of the sample, then hello\nwait 1020\nstate\ntap " + sampleSun(tmp) +
+                                   "\nwait 100\nstate\nscreenshot " + shot + "\nquit\nstate\n");
+    auto r = runChild({kProgram, "--headless", "--size=320x480", "--device", "iphone5", "--script", tmp / "run.txt", "--data-dir",
+                       tmp / "data", "--log", logFile},
+                      {}, tmp.path().string(), kLimit);
+    ASSERT_TRUE(r.started);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "frame=25 label=rainbow\nframe=39 label=hello\n");
+    auto picture = rt::loadImageFile(shot);
+    ASSERT_TRUE(picture) << picture.error;
+    EXPECT_EQ(picture.image->width, 320);
+    const std::string log = readText(logFile);
+    EXPECT_NE(log.find("device iphone5 (iPhone OS 7.1.2 iPhone5,2)"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::is_directory(tmp.path() / "data"));
+}
+
+// An X server of its own for one test, on a display number it picks itself.
+class Xvfb {
+public:
+    // Empty on success, else why there is no server.
+    std::string start(const std::string& folder) {
+        const std::string program = "/usr/bin/Xvfb";
+        if (access(program.c_str(), X_OK) != 0) return program + " is not installed (Debian package xvfb)";
+        int fds[2];
+        if (pipe(fds) != 0) return "no pipe";
+        const bool started = server_.start({program, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x1200x24",
+                                            "-nolisten", "tcp", "-noreset"},
+                                           {}, folder + "/xvfb.out", folder + "/xvfb.err");
+        close(fds[1]);
+        std::string number;
+        if (started) {
+            // The server writes its display number once it accepts connections.
+            pollfd p{fds[0], POLLIN, 0};
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
+                if (poll(&p, 1, 200) <= 0) {
+                    if (!server_.running()) break;
+                    continue;
+                }
+                char buf[16];
+                const ssize_t n = read(fds[0], buf, sizeof buf);
+                if (n <= 0) break;
+                number.append(buf, static_cast<std::size_t>(n));
+            }
+        }
+        close(fds[0]);
+        while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+        if (!started || number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+            return "Xvfb did not start: " + readText(folder + "/xvfb.err").substr(0, 400);
+        display_ = ":" + number;
+        return {};
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    Child server_;
+    std::string display_;
+};
+
+// The README's run command shows the sample in a real window; the same steps on the
+// headless host give the same picture.
+TEST(Program, DesktopWindowShowsWhatTheHeadlessHostShows) {
+    TempFolder tmp;
+    Xvfb x;
+    if (auto why = x.start(tmp.path().string()); !why.empty()) GTEST_SKIP() << why;
+
+    // The tap and the screenshot fall between frames (at 24 frames a second: 1020 ms is
+    // 20 ms after a frame, 1230 ms 22 ms after one), far from any frame's time, so the real
+    // clock's jitter cannot move them to another frame.
+    const std::string sun = sampleSun(tmp);
+    writeFile(tmp / "desktop.txt", "wait 1020\ntap " + sun + "\nwait 210\nscreenshot " + (tmp / "desktop.png") + "\nquit\n");
+    // The headless host also takes the picture a frame before.
+    writeFile(tmp / "headless.txt", "wait 1020\ntap " + sun + "\nwait 168\nscreenshot " + (tmp / "before.png") +
+                                        "\nwait 42\nscreenshot " + (tmp / "headless.png") + "\nquit\n");
+    auto headlessRun = runChild({kProgram, "--headless", "--size", "320x480", "--script", tmp / "headless.txt", "--data-dir",
+                                 tmp / "data"},
+                                {}, tmp.path().string(), kLimit);
+    ASSERT_EQ(headlessRun.exitCode, 0) << headlessRun.err;
+    auto expected = rt::loadImageFile(tmp / "headless.png");
+    auto before = rt::loadImageFile(tmp / "before.png");
+    ASSERT_TRUE(expected && before) << expected.error << before.error;
+    // The scene moves: a picture a frame off would not pass for the right one.
+    ASSERT_FALSE(rt::test::imagesMatch(*before.image, *expected.image));
+
+    // A machine busy enough to stall the real clock for a whole frame (a sanitizer build,
+    // a loaded machine) drops frames, and the desktop host says so in its log: such a run
+    // shows another moment of the scene and is tried again, twice at most.
+    for (int attempt = 1;; ++attempt) {
+        auto desktopRun = runChild({kProgram, "--size", "320x480", "--script", tmp / "desktop.txt", "--data-dir", tmp / "data"},
+                                   // SDL loads the X11 libraries itself and unloads them at exit,
+                                   // so what they keep for the process looks like a leak of
+                                   // unknown code; the headless tests check this code for leaks.
+                                   {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                    "ASAN_OPTIONS=detect_leaks=0"},
+                                   tmp.path().string(), kLimit);
+        ASSERT_TRUE(desktopRun.started);
+        ASSERT_FALSE(desktopRun.timedOut) << desktopRun.err;
+        ASSERT_EQ(desktopRun.exitCode, 0) << desktopRun.err;
+        ASSERT_NE(desktopRun.err.find("the window draws with SDL's"), std::string::npos) << desktopRun.err;
+        if (desktopRun.err.find("frames were dropped") != std::string::npos) {
+            if (attempt < 3) continue;
+            GTEST_SKIP() << "this machine dropped frames in each of 3 runs on the real clock, so the window showed "
+                            "other moments than the headless host: "
+                         << desktopRun.err.substr(desktopRun.err.find("host: a frame came"), 80);
+        }
+        auto actual = rt::loadImageFile(tmp / "desktop.png");
+        ASSERT_TRUE(actual) << actual.error;
+        auto same = rt::test::imagesMatch(*actual.image, *expected.image);
+        if (!same)
+            std::filesystem::copy_file(tmp / "desktop.png", std::string(STORYBOOK_BINARY_DIR) + "/desktop-mismatch.png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        EXPECT_TRUE(same) << "the window's picture is in build/desktop-mismatch.png";
+        return;
+    }
+}
+
+}  // namespace
+}  // namespace host::test

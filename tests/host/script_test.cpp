@@ -1,0 +1,127 @@
+// Script lines: what each good line means and why each bad line is refused.
+
+#include <gtest/gtest.h>
+
+#include "host/script.h"
+#include "runtime/display/stage.h"
+
+namespace host {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+struct GoodLine {
+    const char* line;
+    Kind kind;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, ms = 0;
+    int touchId = 0;
+    int keyCode = 0;
+    const char* text = "";
+};
+
+TEST(ScriptLine, GoodLinesMeanWhatTheySay) {
+    const GoodLine cases[] = {
+        {"wait 500", Kind::Wait, 0, 0, 0, 0, 500},
+        {"  wait   12.5  ", Kind::Wait, 0, 0, 0, 0, 12.5},
+        {"wait 0", Kind::Wait},
+        {"tap 10 20", Kind::Tap, 10, 20},
+        {"press 1.5 2 3", Kind::Press, 1.5, 2, 0, 0, 0, 3},
+        {"move 4 5", Kind::Move, 4, 5},
+        {"release -3 7 1", Kind::Release, -3, 7, 0, 0, 0, 1},
+        {"swipe 300 240 20 250 400", Kind::Swipe, 300, 240, 20, 250, 400},
+        {"key back", Kind::Key, 0, 0, 0, 0, 0, 0, rt::keys::back},
+        {"key backspace", Kind::Key, 0, 0, 0, 0, 0, 0, rt::keys::backspace},
+        {"type Hello  there ", Kind::Type, 0, 0, 0, 0, 0, 0, 0, "Hello  there"},
+        {"type 42", Kind::Type, 0, 0, 0, 0, 0, 0, 0, "42"},
+        {"deactivate", Kind::Deactivate},
+        {"activate", Kind::Activate},
+        {"screenshot /tmp/shot.png", Kind::Screenshot, 0, 0, 0, 0, 0, 0, 0, "/tmp/shot.png"},
+        {"state", Kind::State},
+        {"quit\r", Kind::Quit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto parsed = parseScriptLine(c.line);
+        ASSERT_TRUE(parsed) << parsed.error();
+        ASSERT_TRUE(parsed.value().has_value());
+        const ScriptCommand& cmd = *parsed.value();
+        EXPECT_EQ(cmd.kind, c.kind);
+        EXPECT_DOUBLE_EQ(cmd.x1, c.x1);
+        EXPECT_DOUBLE_EQ(cmd.y1, c.y1);
+        EXPECT_DOUBLE_EQ(cmd.x2, c.x2);
+        EXPECT_DOUBLE_EQ(cmd.y2, c.y2);
+        EXPECT_DOUBLE_EQ(cmd.ms, c.ms);
+        EXPECT_EQ(cmd.touchId, c.touchId);
+        EXPECT_EQ(cmd.keyCode, c.keyCode);
+        EXPECT_EQ(cmd.text, c.text);
+    }
+}
+
+TEST(ScriptLine, BlankAndCommentLinesAreNoCommand) {
+    for (const char* line : {"", "   ", "\t\r", "# a comment", "   #indented comment", "#wait 5"}) {
+        auto parsed = parseScriptLine(line);
+        ASSERT_TRUE(parsed) << line;
+        EXPECT_FALSE(parsed.value().has_value()) << line;
+    }
+}
+
+TEST(ScriptLine, BadLinesSayWhy) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"jump 3", "unknown command \"jump\""},
+        {"Wait 3", "unknown command \"Wait\""},
+        {"wait", "usage: wait MS"},
+        {"wait 1 2", "usage: wait MS"},
+        {"wait soon", "MS must be a number, not \"soon\""},
+        {"wait -5", "MS must be between 0"},
+        {"wait nan", "must be a number"},
+        {"wait inf", "must be a number"},
+        {"wait 1e12", "MS must be between 0"},
+        {"tap 10", "wrong number of arguments"},
+        {"tap 10 20 1", "wrong number of arguments"},
+        {"tap 1O 20", "X must be a number, not \"1O\""},
+        {"press 1 2 -1", "ID must be a whole number"},
+        {"press 1 2 1.5", "ID must be a whole number"},
+        {"move 1 2 300", "ID must be a whole number"},
+        {"release 1 2 3 4", "wrong number of arguments"},
+        {"swipe 1 2 3 4", "swipe takes five numbers"},
+        {"swipe 1 2 3 4 0", "a swipe needs a duration above 0"},
+        {"swipe 1 2 3 y 100", "Y2 must be a number"},
+        {"key", "key takes one name"},
+        {"key escape", "unknown key \"escape\""},
+        {"type", "type needs a text"},
+        {"type    ", "type needs a text"},
+        {"screenshot", "screenshot takes one file name"},
+        {"screenshot a b.png", "screenshot takes one file name"},
+        {"screenshot shot.jpg", "must end in .png"},
+        {"screenshot .png", "must end in .png"},
+        {"state now", "state takes no arguments"},
+        {"quit 1", "quit takes no arguments"},
+    };
+    for (const auto& [line, why] : cases) {
+        auto parsed = parseScriptLine(line);
+        ASSERT_FALSE(parsed) << line;
+        EXPECT_NE(parsed.error().find(why), std::string::npos) << line << " -> " << parsed.error();
+    }
+}
+
+TEST(Script, KeepsLineNumbersAndNamesTheLineOfAFault) {
+    auto good = parseScript("# start\nwait 100\n\ntap 1 2\nstate", "s.txt");
+    ASSERT_TRUE(good) << good.error();
+    ASSERT_EQ(good.value().size(), 3u);
+    EXPECT_EQ(good.value()[0].line, 2);
+    EXPECT_EQ(good.value()[1].line, 4);
+    EXPECT_EQ(good.value()[2].line, 5);
+
+    auto bad = parseScript("wait 100\n# fine\r\ntap 1\nquit\n", "scripts/run.txt");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().rfind("scripts/run.txt:3: ", 0), 0u) << bad.error();
+}
+
+TEST(Script, MissingFileIsNamed) {
+    auto s = loadScript("/nonexistent/folder/run.txt");
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.error().find("/nonexistent/folder/run.txt"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace host
