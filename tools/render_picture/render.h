@@ -1,0 +1,14 @@
+#pragma once
+// Draws one symbol of a library into a PNG file.
+
+#include <string>
+
+#include "picture_request.h"
+
+namespace render_picture {
+
+// Returns an error text naming what is wrong, empty on success. Nothing is written on
+// failure; a picture that was there stays as it was.
+std::string renderPicture(const PictureRequest& request);
+
+}  // namespace render_picture
