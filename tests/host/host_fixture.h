@@ -2,6 +2,7 @@
 // Helpers for the host tests: the build's install folder, a temporary folder, headless
 // hosts over the sample or over a library built in the test.
 
+#include "support/temp_folder.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,23 +22,7 @@ namespace host::test {
 
 inline std::filesystem::path installDir() { return std::filesystem::path(STORYBOOK_BINARY_DIR) / "install"; }
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("storybook-host-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using TempFolder = rt::test::TempFolder;
 
 inline HostSetup setupFor(int width, int height, const std::filesystem::path& dataDir) {
     HostSetup s;

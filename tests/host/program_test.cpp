@@ -55,7 +55,7 @@ TEST(Program, HeadlessRunsAScriptFromTheCommandLine) {
     writeFile(tmp / "run.txt", "# a second of the sample, then hello\nwait 1020\nstate\ntap " + sampleSun(tmp) +
                                    "\nwait 100\nstate\nscreenshot " + shot + "\nquit\nstate\n");
     auto r = runChild({kProgram, "--headless", "--size=320x480", "--device", "iphone5", "--script", tmp / "run.txt", "--data-dir",
-                       tmp / "data", "--log", logFile},
+                       tmp / "data", "--log", logFile, "--library", "sample/sample.lib"},
                       {}, tmp.path().string(), kLimit);
     ASSERT_TRUE(r.started);
     ASSERT_FALSE(r.timedOut);
@@ -123,12 +123,12 @@ TEST(Program, DesktopWindowShowsWhatTheHeadlessHostShows) {
     // 20 ms after a frame, 1230 ms 22 ms after one), far from any frame's time, so the real
     // clock's jitter cannot move them to another frame.
     const std::string sun = sampleSun(tmp);
-    writeFile(tmp / "desktop.txt", "wait 1020\ntap " + sun + "\nwait 210\nscreenshot " + (tmp / "desktop.png") + "\nquit\n");
+    writeFile(tmp / "desktop.txt", "wait 1020\ntap " + sun + "\nwait 210\nscreenshot " + (tmp / "desktop.png").string() + "\nquit\n");
     // The headless host also takes the picture a frame before.
-    writeFile(tmp / "headless.txt", "wait 1020\ntap " + sun + "\nwait 168\nscreenshot " + (tmp / "before.png") +
-                                        "\nwait 42\nscreenshot " + (tmp / "headless.png") + "\nquit\n");
+    writeFile(tmp / "headless.txt", "wait 1020\ntap " + sun + "\nwait 168\nscreenshot " + (tmp / "before.png").string() +
+                                        "\nwait 42\nscreenshot " + (tmp / "headless.png").string() + "\nquit\n");
     auto headlessRun = runChild({kProgram, "--headless", "--size", "320x480", "--script", tmp / "headless.txt", "--data-dir",
-                                 tmp / "data"},
+                                 tmp / "data", "--library", "sample/sample.lib"},
                                 {}, tmp.path().string(), kLimit);
     ASSERT_EQ(headlessRun.exitCode, 0) << headlessRun.err;
     auto expected = rt::loadImageFile(tmp / "headless.png");
@@ -141,7 +141,8 @@ TEST(Program, DesktopWindowShowsWhatTheHeadlessHostShows) {
     // a loaded machine) drops frames, and the desktop host says so in its log: such a run
     // shows another moment of the scene and is tried again, twice at most.
     for (int attempt = 1;; ++attempt) {
-        auto desktopRun = runChild({kProgram, "--size", "320x480", "--script", tmp / "desktop.txt", "--data-dir", tmp / "data"},
+        auto desktopRun = runChild({kProgram, "--size", "320x480", "--script", tmp / "desktop.txt", "--data-dir", tmp / "data",
+                                    "--library", "sample/sample.lib"},
                                    // SDL loads the X11 libraries itself and unloads them at exit,
                                    // so what they keep for the process looks like a leak of
                                    // unknown code; the headless tests check this code for leaks.

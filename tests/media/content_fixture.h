@@ -2,6 +2,7 @@
 // Helpers of the content tests: a temporary folder with files in it, and loading a library
 // from text under a file name of the test's choosing.
 
+#include "support/temp_folder.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,33 +16,7 @@
 
 namespace rt::test {
 
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("storybook-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path write(const std::string& relative, std::string_view text) const {
-        auto p = path_ / relative;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline std::filesystem::path sourcePath(const std::string& relative) {
     return std::filesystem::path(STORYBOOK_SOURCE_DIR) / relative;

@@ -3,6 +3,7 @@
 // in-memory sounds whose samples say where they came from, and a mixer on the virtual output
 // that can be moved frame by frame.
 
+#include "support/temp_folder.h"
 #include <sndfile.h>
 
 #include <algorithm>
@@ -21,25 +22,7 @@
 
 namespace rt::soundtest {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "storybook-sound-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempFolder = rt::test::TempFolder;
 
 // Writes `frames` frames; sample(frame, channel) gives each value. The format defaults to
 // float WAV, so what is read back can be compared exactly.

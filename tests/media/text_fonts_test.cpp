@@ -1,5 +1,6 @@
 // Fonts come from the install folder alone, with their licences, never from the system.
 
+#include "support/temp_folder.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,14 +19,7 @@ bool under(const std::string& file, const fs::path& dir) {
     return !file.empty() && !rel.empty() && *rel.begin() != "..";
 }
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string templ = (fs::temp_directory_path() / "text_fonts_XXXXXX").string();
-        path = mkdtemp(templ.data());
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
+using rt::test::TempFolder;
 
 using TextFonts = TextTest;
 
@@ -61,22 +55,22 @@ TEST_F(TextFonts, AFamilyThatOnlyTheSystemHasIsNotUsed) {
 TEST_F(TextFonts, OnlyTheGivenFolderIsSeen) {
     // A folder with Quicksand alone: Andika, though installed on the system, is not found.
     TempFolder tmp;
-    fs::create_directories(tmp.path / "nested");
-    fs::copy_file(fs::path(shippedFonts()) / "quicksand/Quicksand-Regular.ttf", tmp.path / "nested/Quicksand-Regular.ttf");
-    ASSERT_TRUE(installTextEngine(tmp.path.string()));
+    fs::create_directories(tmp.path() / "nested");
+    fs::copy_file(fs::path(shippedFonts()) / "quicksand/Quicksand-Regular.ttf", tmp.path() / "nested/Quicksand-Regular.ttf");
+    ASSERT_TRUE(installTextEngine(tmp.path().string()));
     auto face = engine().fonts().resolve("Andika");
     EXPECT_EQ(face.family, "Quicksand");
-    EXPECT_EQ(fs::weakly_canonical(face.file), fs::weakly_canonical(tmp.path / "nested/Quicksand-Regular.ttf"));
+    EXPECT_EQ(fs::weakly_canonical(face.file), fs::weakly_canonical(tmp.path() / "nested/Quicksand-Regular.ttf"));
     EXPECT_EQ(engine().fonts().families(), std::vector<std::string>{"Quicksand"});
 }
 
 TEST_F(TextFonts, AFolderWithoutFontsIsRefusedAndTheFontsBeforeStay) {
     PangoTextEngine* before = PangoTextEngine::installed();
     TempFolder empty;
-    std::ofstream(empty.path / "readme.txt") << "not a font";
+    std::ofstream(empty.path() / "readme.txt") << "not a font";
     Log::instance().keepInMemory(true);
     Log::instance().clearMemory();
-    for (const fs::path& dir : {empty.path, empty.path / "missing"}) {
+    for (const fs::path& dir : {empty.path(), empty.path() / "missing"}) {
         EXPECT_FALSE(installTextEngine(dir.string())) << dir;
         EXPECT_TRUE(Log::instance().contains(dir.string())) << "the message names the folder";
     }
