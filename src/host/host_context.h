@@ -3,6 +3,8 @@
 // host for the whole run. The app keeps references; they stay valid until the host ends.
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ struct HostContext {
     // Fields of the script's "state" line; the app adds its own.
     StateLine& state;
     bool headless = false;
+    // One of the app's settings by name, for the script's "setting" command; the app sets
+    // it. Nothing for a name it does not know.
+    std::function<std::optional<std::string>(const std::string& name)> settingReader;
 };
 
 }  // namespace host

@@ -82,9 +82,14 @@ rt::Result<HostOptions> parseHostOptions(const std::vector<std::string>& args) {
         else if (name == "--log") o.logFile = value;
         else if (name == "--script") o.scriptFile = value;
         else if (name == "--launch-arg") o.launchArgs.push_back(value);
-        else if (name == "--library") o.library = value;
-        else if (name == "--symbol") o.symbol = value;
-        else if (name == "--headless") s = flag(o.headless);
+        else if (name == "--library") {
+            o.library = value;
+            o.libraryGiven = true;
+        } else if (name == "--symbol") {
+            o.symbol = value;
+            o.libraryGiven = true;
+        } else if (name == "--headless") s = flag(o.headless);
+        else if (name == "--engineering") s = flag(o.engineering);
         else if (name == "--help" || name == "-h") s = flag(o.help);
         else return rt::Status::failure("unknown option \"" + a + "\"");
         if (!s) return s;
@@ -104,8 +109,10 @@ std::string usageText() {
            "  --headless          run off-screen on a virtual clock (needs --script)\n"
            "  --script FILE       run the commands of FILE (see docs/hosts.md)\n"
            "  --launch-arg TEXT   a launch argument for the app (repeatable)\n"
-           "  --library FILE      the library to show, relative to the install folder\n"
-           "                      (default sample/sample.lib, until the app registers itself)\n"
+           "  --engineering       the app's engineering build (starts on its engineering screens)\n"
+           "  --library FILE      show this library instead of the app, relative to the install folder\n"
+           "                      (default sample/sample.lib; the app runs when neither this nor\n"
+           "                      --symbol is given and main.lib is installed)\n"
            "  --symbol NAME       its root symbol (default main)\n"
            "  --help              this text\n";
 }

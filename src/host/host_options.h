@@ -21,10 +21,13 @@ struct HostOptions {
     bool headless = false;
     std::string scriptFile;      // empty: no script
     std::vector<std::string> launchArgs;
-    // What to show while the app does not register itself: a library file (relative to the
-    // install folder) and the symbol of its root clip.
+    // A library file (relative to the install folder) and the symbol of its root clip, shown
+    // instead of the app when either is given, or while the app is not installed.
     std::string library = "sample/sample.lib";
     std::string symbol = "main";
+    bool libraryGiven = false;
+    // The app's engineering build: it starts on its engineering screens.
+    bool engineering = false;
     bool help = false;
 };
 

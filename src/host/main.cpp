@@ -1,5 +1,6 @@
 // The storybook program: the desktop host, or with --headless the headless host driven by a
-// script. Until the app registers its entry here, it shows the library given by --library.
+// script. It runs the app once main.lib is installed; --library / --symbol show a library
+// instead (the sample by default).
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include "host/headless_host.h"
 #include "host/host_options.h"
 #include "host/host_setup.h"
+#include "host/storybook_app.h"
 #include "runtime/base/log.h"
 
 namespace {
@@ -69,8 +71,9 @@ int main(int argc, char** argv) {
         script = std::move(loaded.value());
     }
 
-    // The app's entry goes here once the app exists.
-    const host::AppEntry entry = host::libraryEntry(setup->library, setup->symbol);
+    const bool runApp = !options->libraryGiven && host::storybookAppInstalled(setup->installDir);
+    const host::AppEntry entry = runApp ? host::storybookAppEntry({options->engineering})
+                                        : host::libraryEntry(setup->library, setup->symbol);
 
     int status = 0;
     if (options->headless) {

@@ -32,6 +32,7 @@ constexpr Verb kVerbs[] = {
     {"activate", Kind::Activate, "activate"},
     {"screenshot", Kind::Screenshot, "screenshot FILE.png"},
     {"state", Kind::State, "state"},
+    {"setting", Kind::Setting, "setting NAME"},
     {"quit", Kind::Quit, "quit"},
 };
 
@@ -146,6 +147,10 @@ rt::Result<std::optional<ScriptCommand>> parseScriptLine(std::string_view line) 
         c.text = std::string(f);
         break;
     }
+    case Kind::Setting:
+        if (args != 1) return usage("setting takes one name");
+        c.text = std::string(w[1]);
+        break;
     case Kind::Deactivate:
     case Kind::Activate:
     case Kind::State:

@@ -12,6 +12,7 @@
 //   deactivate / activate   the app loses or regains the foreground
 //   screenshot FILE.png     the picture on the display
 //   state                   prints "frame=N label=L ..." for the root clip
+//   setting NAME            prints "NAME=VALUE" for one of the app's settings
 //   quit
 //
 // Blank lines and lines starting with "#" are ignored. Coordinates are display pixels.
@@ -26,13 +27,13 @@
 namespace host {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Press, Move, Release, Swipe, Key, Type, Deactivate, Activate, Screenshot, State, Quit };
+    enum class Kind { Wait, Tap, Press, Move, Release, Swipe, Key, Type, Deactivate, Activate, Screenshot, State, Setting, Quit };
     Kind kind = Kind::Wait;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     double ms = 0;
     int touchId = 0;
     int keyCode = 0;
-    std::string text;  // type: the text; screenshot: the file
+    std::string text;  // type: the text; screenshot: the file; setting: the name
     int line = 0;      // 1-based line in the script
 };
 

@@ -38,6 +38,12 @@ public:
         case Kind::Activate: stage_.queueActivation(true); break;
         case Kind::Screenshot: return host_.screenshot(c.text);
         case Kind::State: out_ << host_.stateLine() << '\n' << std::flush; break;
+        case Kind::Setting: {
+            auto value = host_.settingText(c.text);
+            if (!value) return value.status();
+            out_ << c.text << '=' << value.value() << '\n' << std::flush;
+            break;
+        }
         case Kind::Quit: host_.requestQuit(); break;
         }
         return {};
@@ -75,6 +81,10 @@ private:
 }  // namespace
 
 std::int64_t ScriptHost::scriptOriginUs() { return stage().clock().nowUs(); }
+
+rt::Result<std::string> ScriptHost::settingText(const std::string& name) {
+    return rt::Status::failure("no setting \"" + name + "\": the app shows no settings");
+}
 
 rt::Status runScript(ScriptHost& host, const Script& script, std::string_view name, std::ostream& out) {
     Runner runner(host, out);

@@ -28,6 +28,8 @@ public:
     virtual rt::Status screenshot(const std::string& path) = 0;
     // The line the "state" command prints.
     virtual std::string stateLine() = 0;
+    // The value the "setting NAME" command prints; a failure for a name the app does not know.
+    virtual rt::Result<std::string> settingText(const std::string& name);
     virtual void requestQuit() = 0;
     virtual bool quitRequested() const = 0;
     // The clock time of the script's time 0 (by default, now).

@@ -101,6 +101,12 @@ rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
     return {};
 }
 
+rt::Result<std::string> StorybookHost::settingText(const std::string& name) {
+    if (context_ && context_->settingReader)
+        if (auto value = context_->settingReader(name)) return *value;
+    return rt::Status::failure("no setting \"" + name + "\"");
+}
+
 std::int64_t StorybookHost::scriptOriginUs() {
     const std::int64_t now = stage_->clock().nowUs();
     if (scriptStarted_) return now;

@@ -38,6 +38,7 @@ public:
 
     rt::Stage& stage() override { return *stage_; }
     std::string stateLine() override { return state_.text(); }
+    rt::Result<std::string> settingText(const std::string& name) override;
     void requestQuit() override { quit_ = true; }
     bool quitRequested() const override { return quit_; }
 

@@ -1,12 +1,54 @@
 #pragma once
-// The play-tips document loader. For now it holds only the document that the settings
-// record carries across runs; reading, downloading and checking the document come with the
-// loader itself.
+// The play-tips document loader: reads the document that ships with the app, and (with the
+// loader itself) takes newer copies from the update server with their pictures.
+//
+// For now it reads the shipped document from the install folder without waiting and
+// reports it read (b_loaded), so the shell's first screen waits for it as it will for the
+// loader itself. It downloads nothing and lists no pictures, so loading the panel's
+// pictures reports at once and no picture is ever there.
 
+#include <functional>
+#include <memory>
 #include <string>
+
+#include "runtime/services/install_folder.h"
+
+namespace rt {
+class DisplayObject;
+}
 
 class playtipsloader {
 public:
-    // The stored play-tips document (XML text); empty until a document has been taken.
+    // Starts reading the shipped document; without an install folder nothing is read (and
+    // b_loaded stays false).
+    explicit playtipsloader(rt::InstallFolder* installFolder);
+    ~playtipsloader();
+    playtipsloader(const playtipsloader&) = delete;
+    playtipsloader& operator=(const playtipsloader&) = delete;
+
+    void downloadXML();
+    // The shell's deadline: falls back to the last usable document.
+    void runOutOftimetoLoadedXml(const std::string& message);
+    // Loads the pictures of the document for display and calls the handler once per picture
+    // loaded, or at once when there is none.
+    void loadContent(std::function<void()> handler);
+    // A loaded picture by id ("tab" + number): none yet.
+    std::shared_ptr<rt::DisplayObject> getAssets(const std::string&) const { return nullptr; }
+    void clearLoadedImages() {}
+    void destroy();
+
+    // The current document text; saved in and restored from the settings record.
     inline static std::string playTipsText;
+    // A newer document was completed while the version display was on.
+    inline static bool b_resetStartupVariable = false;
+    // The shipped document has been read.
+    inline static bool b_loaded = false;
+
+    // "books/" + Language + "/info.xml"
+    std::string infofilename;
+    // The last document known to be usable.
+    std::string s_previousXML;
+
+private:
+    rt::PendingRead shippedRead_;
 };

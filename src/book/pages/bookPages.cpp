@@ -1,0 +1,12 @@
+#include "book/pages/bookPages.h"
+
+#include "runtime/display/symbol.h"
+
+const char* const bookPageClassNames[14] = {
+    "book1_title",  "book1_scene1", "book1_scene2", "book1_scene3", "book1_scene4", "book1_scene6", "book1_scene7a",
+    "book2_title1", "book2_scene1", "book2_scene2", "book2_scene3", "book2_scene4", "book2_scene5", "book2_scene6",
+};
+
+void registerBookPages(rt::ClassRegistry& registry) {
+    for (const char* name : bookPageClassNames) registry.add<bookPage>(name);
+}

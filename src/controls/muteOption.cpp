@@ -1,0 +1,8 @@
+#include "controls/muteOption.h"
+
+#include "controls/optionToggleLook.h"
+#include "shell/globalSettings.h"
+
+muteOption::muteOption(const rt::ClipInit& init) : rt::Clip(init), isON(!globalSettings::b_MuteAudio) {
+    showToggleState(*this, isON);
+}

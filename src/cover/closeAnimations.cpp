@@ -1,0 +1,18 @@
+#include "cover/closeAnimations.h"
+
+closeAnimations::closeAnimations(const rt::ClipInit& init) : rt::Clip(init) {
+    setVisible(false);
+    setTouchChildren(false);
+    stop();
+}
+
+void closeAnimations::OpenClose(bool closed) {
+    if (closed == isClosed) return;
+    isClosed = closed;
+    setVisible(closed);
+}
+
+void closeAnimations::destroy() {
+    setVisible(false);
+    thescenecontroller = nullptr;
+}

@@ -1,0 +1,19 @@
+#include "cover/sensor.h"
+
+#include "shell/globalSettings.h"
+#include "shell/main.h"
+
+void sensor::createLightSensor() {
+    destroyLightSensor();
+    // No light sensor exists yet, on any device.
+    globalSettings::b_Enablecamera = false;
+}
+
+bool sensor::isLightSensorSupported() {
+    globalSettings::b_Enablecamera = false;
+    return false;
+}
+
+void sensor::startLightSensor() { globalSettings::b_Enablecamera = false; }
+
+bool sensor::isnotIPad() const { return !main::b_isIPAD; }

@@ -1,0 +1,20 @@
+#include "crossCell/crossCellMenu.h"
+
+#include "shell/main.h"
+#include "shell/resizeForAndroid.h"
+
+crossCellMenu::crossCellMenu(const rt::ClipInit& init) : rt::Clip(init) {
+    addFrameScript(1, [this] { stop(); });
+    addFrameScript(noAdvertisementFrame, [this] { resizeForAndroid::expandToScreen(childByName("logo")); });
+}
+
+void crossCellMenu::addedToStage() {
+    rt::Clip::addedToStage();
+    // The area is built when the menu frame that holds it is shown: fitting measures it in
+    // the main animation, so it has to be placed there first.
+    if (built_) return;
+    built_ = true;
+    if (totalFrames() >= noAdvertisementFrame) gotoAndStop(noAdvertisementFrame);
+    else stop();
+    main::showScreenShot(false);
+}

@@ -1,0 +1,62 @@
+#include "host/storybook_app.h"
+
+#include <system_error>
+
+#include "runtime/content/packages.h"
+#include "runtime/display/stage.h"
+#include "shell/appClasses.h"
+#include "shell/appPlatform.h"
+#include "shell/globalSettings.h"
+#include "shell/main.h"
+
+namespace host {
+
+namespace {
+// The symbol of the application object.
+constexpr const char* mainSymbol = "main";
+}  // namespace
+
+AppEntry storybookAppEntry(StorybookAppOptions options) {
+    return [options](HostContext& host) -> rt::Result<std::shared_ptr<rt::Clip>> {
+        // A fresh start, also when one process starts the app more than once (tests).
+        ::main::resetClassState();
+        globalSettings::b_showSettings = options.engineering;
+        registerAppClasses(rt::ClassRegistry::global());
+
+        auto packages = std::make_shared<rt::Packages>(host.installFolder.root(), host.stage.completions());
+        rt::LoadResult loaded = packages->load(options.library);
+        if (!loaded) return rt::Status::failure(options.library + ": " + loaded.error());
+        host.stage.setFrameRate(loaded.library->frameRate());
+
+        appPlatform platform;
+        platform.stage = &host.stage;
+        platform.device = &host.device;
+        platform.installFolder = &host.installFolder;
+        platform.dataFolder = &host.dataFolder;
+        platform.system = &host.system;
+        platform.sound = &host.sound;
+        platform.renderer = &host.renderer;
+        platform.packages = packages;
+        platform.launchArgs = host.launchArgs;
+        appPlatform::install(std::move(platform));
+
+        std::shared_ptr<rt::Clip> app = loaded.library->makeClip(mainSymbol);
+        if (!std::dynamic_pointer_cast<::main>(app)) {
+            appPlatform::clear();
+            return rt::Status::failure(options.library + ": the symbol \"" + mainSymbol + "\" is missing or not bound to class main");
+        }
+
+        host.state.add("bookToPlay", [] { return globalSettings::bookToPlay; });
+        host.state.add("MODE", [] { return globalSettings::MODE; });
+        host.state.add("launchNum", [] { return std::to_string(globalSettings::launchNum); });
+        host.settingReader = [](const std::string& name) { return globalSettings::valueText(name); };
+        return app;
+    };
+}
+
+bool storybookAppInstalled(const std::filesystem::path& installDir, const std::string& library) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(installDir / library, ec);
+}
+
+}  // namespace host

@@ -1,0 +1,40 @@
+#pragma once
+// The host's services as the app reaches them. The app's entry installs them before it makes
+// the application object and they stay valid until the application object goes; code that
+// runs without a host (unit tests of single pieces) finds them missing and does without.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rt {
+class DeviceInfo;
+class InstallFolder;
+class Packages;
+class PrivateFolder;
+class Renderer;
+class SoundSystem;
+class Stage;
+class System;
+}  // namespace rt
+
+struct appPlatform {
+    rt::Stage* stage = nullptr;
+    rt::DeviceInfo* device = nullptr;
+    rt::InstallFolder* installFolder = nullptr;
+    rt::PrivateFolder* dataFolder = nullptr;
+    rt::System* system = nullptr;
+    rt::SoundSystem* sound = nullptr;
+    rt::Renderer* renderer = nullptr;
+    // The libraries loaded while the app runs (main.lib, the logo, the panel's package).
+    std::shared_ptr<rt::Packages> packages;
+    // The arguments the app was launched with, in order.
+    std::vector<std::string> launchArgs;
+
+    static appPlatform& get() {
+        static appPlatform current;
+        return current;
+    }
+    static void install(appPlatform platform) { get() = std::move(platform); }
+    static void clear() { get() = appPlatform{}; }
+};

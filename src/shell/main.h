@@ -1,0 +1,221 @@
+#pragma once
+// The application object: the main animation, bound to the symbol "main" of main.lib. Each
+// screen is a labelled frame of it (the screen map below); the pages, menus and controls are
+// its named children. It makes the long-lived services when the app starts, takes the app
+// through the boot, the launch logo and the download wait to the parent menu, runs the menu
+// and book screens, reacts to the app going to the background and back, to the Back and
+// Home keys and to a launch by the companion app, and offers class-level services (sound
+// effects, music, settings load and save, the screen snapshot, render quality, a random
+// number) to the rest of the app.
+//
+// Screen map (frames of the main animation):
+//   1 boot: waits frame by frame until both shipped documents are read
+//   2-4 engineering screens ("cameraSettings" 3, "magnetSettings" 4), 8 "startappipad"
+//   9 "startappiphone", 10 the logo, 65 and 121 jump frames
+//   177 "preloadmommyMenu1": the download wait, at most 3000 ms
+//   178 "mommyMenu1" (book choice), 179 "mommyMenu2" (reading mode), 180 "gamemenu"
+//   181-187 "game1" pages 1-7, 188 "PageTurnFrame_1"; 189-195 "game2", 196 "PageTurnFrame_2"
+//
+// Everything runs on the main thread. The host's services come through appPlatform.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "crossCell/alertManager.h"
+#include "crossCell/updater/updatingCrossSells.h"
+#include "info/playtipsloader.h"
+#include "info/showversionInfoFromScroller.h"
+#include "runtime/base/timers.h"
+#include "runtime/display/clip.h"
+#include "runtime/display/stage.h"
+#include "shell/displayPreloadImage.h"
+#include "shell/saveRetrieveDetails.h"
+#include "sound/backgroundMusic.h"
+#include "sound/titleTimeout.h"
+
+namespace rt {
+class Packages;
+class RecordStore;
+}  // namespace rt
+
+class closeAnimations;
+class contentLoader;
+class crossCellMenu;
+class gbutton;
+class ipadInfo;
+class playLogo;
+class sceneController;
+class sensor;
+
+class main : public rt::Clip {
+public:
+    explicit main(const rt::ClipInit& init);
+    ~main() override;
+
+    // ---- class-level members (one value for the whole app) ----
+    inline static std::unique_ptr<backgroundMusic> bkgrndMusic;
+    // The child "effects": one labelled segment per sound effect.
+    inline static std::weak_ptr<rt::Clip> sndEffects;
+    inline static std::unique_ptr<titleTimeout> MommyMenuTimeout;
+    inline static std::unique_ptr<saveRetrieveDetails> thesaveRetrieveDetails;
+    inline static std::unique_ptr<alertManager> myAlert;
+    inline static main* themainmc = nullptr;
+    inline static std::unique_ptr<updatingCrossSells> theupdatingCrossSells;
+    inline static std::unique_ptr<playtipsloader> theplaytipsloader;
+    inline static std::unique_ptr<showversionInfoFromScroller> theshowversionInfo;
+    inline static std::unique_ptr<displayPreloadImage> thedisplayPreloadImage;
+    inline static bool b_isIPAD = false;
+    inline static bool b_isIPhone5 = false;
+    inline static bool b_lowSpecDevice = false;
+    inline static bool isLandscape = false;
+    inline static bool b_bkMusicPlaying = false;
+    inline static bool b_playPageTurnWithSparkles = false;
+
+    // ---- class-level services ----
+    // true: a snapshot of the display laid over everything; false: removes it.
+    static void showScreenShot(bool show = true);
+    // Only on a low-spec device: render quality "high" (true) or "medium" (false).
+    static void setQuality(bool high = true, rt::DisplayObject* object = nullptr);
+    // Ends the parent-menu time-out.
+    static void keepAway();
+    // Reads the settings record; narration off turns automatic page turning off in memory.
+    static void loadData();
+    static void saveData();
+    static void playBKMusic(bool play = true);
+    static void fadeOutMusic();
+    static void setAudioForBkGround();
+    static void playBKMusicBabyMenu();
+    // 0 and 2 with probability 1/4 each, 1 with probability 1/2.
+    static int generateRandomNumber();
+    // Plays the named effect ("button", "forward", "back", "sparkle"); an empty name plays
+    // nothing.
+    static void playSfx(const std::string& effect);
+    static void showdebuggerTxt(const std::string& text);
+
+    // ---- what start-up decides from outside ----
+    struct deviceFlags {
+        bool iPad = false, iPhone5 = false, lowSpec = false;
+        bool operator==(const deviceFlags&) const = default;
+    };
+    // From the operating system's description (searched in lower case).
+    static deviceFlags detectDevice(std::string_view osDescription);
+    // Whether a first launch argument is the companion app's ("pellowin..." with "://wobblet").
+    static bool isWobbletLaunch(std::string_view firstArgument);
+    // The app was launched (or invoked again) with these arguments.
+    void onInvoke(const std::vector<std::string>& arguments);
+
+    // Puts every class-level value of the app back to its start (a fresh start of the app
+    // within one process).
+    static void resetClassState();
+
+    // ---- the road to the menu ----
+    void gotoSkipSettings();
+    void playTipsLoaded(contentLoader* loader, const std::string& message);
+    void imagesLoaded();
+    void gotoMain();
+    void skipDownload();
+    // The orientation guard; with the flag it (re)installs the one-shot resize handler.
+    void fixOrientationForAndroid(bool installResizeHandler);
+    void resizerfixOrientationForAndroid();
+    void removeResizerfixOrientationForAndroid();
+
+    // ---- life cycle, reset and return ----
+    void onActivate();
+    void onDeactivate();
+    void reboot();
+    void resetAndClear();
+    void resetAndClearToMenu();
+    void destroy();
+
+    // ---- screens ----
+    void menuButtonCallBack(gbutton& button, rt::Event& event);
+    void callbackBackButton(gbutton& button, rt::Event& event);
+    void optionCallback(gbutton& button, rt::Event& event);
+    void menubabyButtonCallBack(gbutton& button, rt::Event& event);
+    void startgame1();
+    void startgame2();
+    void game1Event();
+    void game2Event();
+    void clearMenuSelect();
+    void clearMenu();
+    void clearMenuSelect1();
+    void clearScenes();
+    void destroySceneController();
+    // Cover callbacks (true: the cover closed), and the one the sensor names.
+    void checkTheTouchPointMenu(bool closed);
+    void checkTheTouchPointGame1(bool closed);
+    void checkTheTouchPointGame2(bool closed);
+    bool callCoverHandler(std::string_view handlerName, bool closed);
+    // The cover-simulation control "but".
+    void clickedA();
+    void clickedB();
+    void clickedC();
+    void audioIsFinishedfunc();
+
+    // ---- instance members ----
+    std::unique_ptr<sensor> theSensor;
+    std::unique_ptr<playLogo> theplayVideo;
+    // The pending 3000 ms download-wait timer; 0 when none.
+    rt::TimerId downloadTimeout = 0;
+    std::unique_ptr<contentLoader> thePlayTipsLoader;
+    std::unique_ptr<sceneController> mySceneController;
+    bool b_mainfirstTimeStarted = false;
+    double deviceScreenWidth = -1;
+    double deviceScreenHeight = -1;
+
+    std::unique_ptr<gbutton> playGame1g, playGame2g, retShelfg, backButControl, but_readControl, but_playControl;
+    std::shared_ptr<rt::Clip> obj;
+    std::unique_ptr<ipadInfo> msgGestureDiag;
+    double theh = 0;
+    // The state of the cover-simulation control.
+    bool isClosed = false;
+
+    // The longest the download wait holds the menu back.
+    static constexpr double downloadWaitMs = 3000;
+    // The companion app's address scheme.
+    static constexpr const char* companionAppAddress = "pellowinwobblet://";
+
+private:
+    enum class simulation { none, A, B, C };
+
+    void registerScreens();
+    void takeEffects();
+    void boot();
+    void startBootWait();
+    void stopBootWait();
+    void enterStartAppIphone();
+    void enterLogoFrame();
+    void endLogo();
+    void enterDownloadWait();
+    void stopImagesPoll();
+    void enterMommyMenu1();
+    void enterMommyMenu2();
+    void enterGameMenu();
+    void enterBookTitle(int book);
+    void enterBookPage(int book, int page);
+    void recordDisplaySize();
+    void watchResetControl();
+    void setSimulation(simulation handler);
+    void stopSimulation(simulation handler);
+    std::shared_ptr<closeAnimations> closeObject(std::string_view name) const;
+    crossCellMenu* crossSellPanel() const;
+    std::unique_ptr<gbutton> makeButton(std::string_view childName, void (main::*handler)(gbutton&, rt::Event&));
+
+    // The host's libraries and the settings record's store, for the whole run.
+    std::shared_ptr<rt::Packages> packages_;
+    std::unique_ptr<rt::RecordStore> records_;
+
+    rt::FrameListenerId bootWait_ = 0;
+    rt::FrameListenerId imagesPoll_ = 0;
+    rt::ListenerId endLogoListener_ = 0;
+    rt::ListenerId audioFinishedListener_ = 0;
+    rt::ListenerId resizeListener_ = 0;
+    std::vector<rt::ListenerId> stageListeners_;
+    std::weak_ptr<rt::DisplayObject> resetControl_;
+    // The cover-simulation control's current click listener.
+    std::weak_ptr<rt::DisplayObject> simulationControl_;
+    rt::ListenerId simulationListener_ = 0;
+    simulation simulationHandler_ = simulation::none;
+};

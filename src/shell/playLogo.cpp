@@ -1,0 +1,83 @@
+#include "shell/playLogo.h"
+
+#include <cmath>
+
+#include "runtime/base/log.h"
+#include "runtime/display/clip.h"
+#include "shell/resizeForAndroid.h"
+
+playLogo::playLogo(std::shared_ptr<rt::Packages> packages, const std::string& file, unsigned int width, unsigned int height,
+                   rt::Clip* owner)
+    : ldrWidth(width), ldrHeight(height), themc(owner), packages_(std::move(packages)), file_(file) {
+    if (!packages_) {
+        rt::log("logo " + file + ": no packages to load from");
+        return;
+    }
+    logoLdr_ = packages_->loadLater(file, [this](const rt::LoadResult& result) { logoReady(result); });
+}
+
+playLogo::~playLogo() { destroy(); }
+
+void playLogo::logoReady(const rt::LoadResult& result) {
+    if (!result) {
+        rt::log("logo " + file_ + " cannot be shown: " + result.error());
+        return;
+    }
+    packageName_ = result.library->name();
+    mcAnim = result.library->makeClip(symbolName);
+    if (!mcAnim || !themc) {
+        rt::log("logo " + file_ + " has no clip \"" + std::string(symbolName) + "\"");
+        return;
+    }
+    // The display size recorded by the fitting, in whole pixels (the display's own until the
+    // fitting has recorded one).
+    rt::Stage* stage = rt::Stage::current();
+    const bool recorded = resizeForAndroid::sizeRecorded() || !stage;
+    const double W = std::floor(recorded ? resizeForAndroid::stageWidth : stage->width());
+    const double H = std::floor(recorded ? resizeForAndroid::stageHeight : stage->height());
+    const double fx = W / ldrWidth, fy = H / ldrHeight;
+    const double s = std::min(fx, fy);
+    double left = 0, top = 0;
+    if (fx > fy) left = (W - ldrWidth * s) / 2;
+    else if (fx < fy) top = (H - ldrHeight * s) / 2;
+
+    themc->addChild(mcAnim);
+    if (resizeForAndroid::HEIGHT > resizeForAndroid::WIDTH) {
+        if (auto legal = mcAnim->childByName("legalLine")) {
+            // Down by a quarter of the spare display height, and by half its own height.
+            const double spare = H - resizeForAndroid::HEIGHT * s;
+            legal->setY((legal->y() * s + spare / 4) / s + legal->height() / 2);
+        }
+    }
+    mcAnim->setScale(s);
+    mcAnim->setPosition(left, top);
+
+    if (stage) watch_ = stage->addFrameListener([this] { watchFrame(); });
+}
+
+void playLogo::watchFrame() {
+    if (!mcAnim || mcAnim->currentFrame() < mcAnim->totalFrames()) return;
+    mcAnim->stop();
+    if (auto* stage = rt::Stage::current()) stage->removeFrameListener(watch_);
+    watch_ = 0;
+    if (themc) {
+        rt::Event ended(endEvent, true);
+        themc->dispatchEvent(ended);
+    }
+}
+
+void playLogo::destroy() {
+    if (watch_ != 0) {
+        if (auto* stage = rt::Stage::current()) stage->removeFrameListener(watch_);
+        watch_ = 0;
+    }
+    logoLdr_.cancel();
+    if (mcAnim) {
+        // Leaving the tree stops the logo's sounds with it.
+        mcAnim->stop();
+        if (themc && mcAnim->parent() == themc) themc->removeChild(mcAnim.get());
+        mcAnim.reset();
+    }
+    if (packages_ && !packageName_.empty()) packages_->unload(packageName_);
+    packageName_.clear();
+}

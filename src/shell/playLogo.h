@@ -1,0 +1,48 @@
+#pragma once
+// The maker's launch logo: an animation file shipped with the app, loaded without waiting,
+// fitted to the display, played once on the owner; "endLogo" is raised on the owner when
+// it shows its last frame. If the file cannot be loaded no "endLogo" comes (logged).
+
+#include <memory>
+#include <string>
+
+#include "runtime/content/packages.h"
+#include "runtime/display/stage.h"
+
+namespace rt {
+class Clip;
+}
+
+class playLogo {
+public:
+    // The event raised on the owner at the logo's last frame.
+    static constexpr const char* endEvent = "endLogo";
+    // The root symbol of the logo file.
+    static constexpr const char* symbolName = "logo";
+
+    // file: relative to the install folder; the size the logo is authored at; the owner it
+    // is shown on.
+    playLogo(std::shared_ptr<rt::Packages> packages, const std::string& file, unsigned int width, unsigned int height,
+             rt::Clip* owner);
+    ~playLogo();
+    playLogo(const playLogo&) = delete;
+    playLogo& operator=(const playLogo&) = delete;
+
+    // Stops watching the logo, takes it off the owner, silences and unloads it.
+    void destroy();
+
+    // The logo once it is shown.
+    std::shared_ptr<rt::Clip> mcAnim;
+    unsigned int ldrWidth, ldrHeight;
+    rt::Clip* themc;
+
+private:
+    void logoReady(const rt::LoadResult& result);
+    void watchFrame();
+
+    std::shared_ptr<rt::Packages> packages_;
+    std::string file_;
+    rt::PackageLoad logoLdr_;
+    std::string packageName_;
+    rt::FrameListenerId watch_ = 0;
+};
