@@ -1,9 +1,18 @@
 #include "shell/returnToMenuOption2.h"
 
 #include "shell/globalSettings.h"
+#include "shell/resizeForAndroid.h"
 
 returnToMenuOption2::returnToMenuOption2(const rt::ClipInit& init) : rt::Clip(init) {
-    addFrameScript(1, [this] { stop(); });
+    // The control fits itself to the display when it first shows, as every control of a
+    // book screen is fitted; the sizing rules of the control itself come with it.
+    addFrameScript(1, [this] {
+        stop();
+        if (!fitted_) {
+            fitted_ = true;
+            resizeForAndroid::expandToScreen(shared());
+        }
+    });
     stop();
     setTouchChildren(false);
     setVisible(globalSettings::b_showHomeButton);

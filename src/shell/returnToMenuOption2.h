@@ -2,7 +2,7 @@
 // The home control of the books ("theHomeButtonMc"): a tap opens it as a hint, a double tap
 // returns to the parent menu.
 //
-// For now it rests closed on its first frame, hidden when the parent switched it off
+// For now it rests closed on its first frame, fitted to the display, hidden when the parent switched it off
 // (b_showHomeButton false), and takes no touches; the tap, the double tap, its timers and
 // the return (main::resetAndClearToMenu is there for it) come with the control itself.
 
@@ -14,4 +14,7 @@ public:
 
     void reset() {}
     void destroy() {}
+
+private:
+    bool fitted_ = false;
 };

@@ -56,6 +56,15 @@ TEST_F(Touch, TargetIsTheDeepestObjectThatTakesTouches) {
     EXPECT_EQ(input.targetAt({150, 50}), cover);
     cover->setVisible(false);
     EXPECT_EQ(input.targetAt({150, 50}), right);
+    // A mask is not drawn: touches go through it to what lies below.
+    auto window = std::make_shared<Container>();
+    window->addChild(box(100, 0, 100, 100));
+    stage.root()->addChild(window);
+    EXPECT_EQ(input.targetAt({150, 50}), window);
+    left->setMask(window);
+    EXPECT_EQ(input.targetAt({150, 50}), right);
+    left->setMask(nullptr);
+    EXPECT_EQ(input.targetAt({150, 50}), window);
 }
 
 TEST_F(Touch, ClickNeedsPressAndReleaseOnTheSameObjectWithoutLeaving) {

@@ -113,7 +113,7 @@ bool Container::hitLocal(Point local) const {
     if (contentHit(local)) return true;
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         const DisplayObject& c = **it;
-        if (!c.visible()) continue;
+        if (!c.visible() || c.isMask()) continue;
         Matrix m = c.localMatrix();
         if (!m.invertible()) continue;
         if (const auto& mask = c.mask(); mask && !mask->hitTestPoint(localToGlobal(local), true)) continue;

@@ -8,7 +8,9 @@
 
 namespace rt {
 
-DisplayObject::~DisplayObject() = default;
+DisplayObject::~DisplayObject() {
+    if (mask_) --mask_->maskUsers_;
+}
 
 void DisplayObject::removeFromParent() {
     if (parent_) parent_->removeChild(this);
@@ -50,7 +52,10 @@ void DisplayObject::applyTimelineAlpha(double a) {
 }
 
 void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
+    if (mask_ == mask) return;
+    if (mask_) --mask_->maskUsers_;
     mask_ = std::move(mask);
+    if (mask_) ++mask_->maskUsers_;
     invalidate();
 }
 

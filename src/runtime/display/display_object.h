@@ -92,6 +92,8 @@ public:
     // Drawing is clipped to the drawn shape of the mask object (which is itself not drawn).
     std::shared_ptr<DisplayObject> mask() const { return mask_; }
     void setMask(std::shared_ptr<DisplayObject> mask);
+    // Whether some object uses this one as its mask. A mask is not drawn and takes no touches.
+    bool isMask() const { return maskUsers_ > 0; }
 
     // Dispatches with a capture phase from the top of the tree down to the parent, the
     // target phase, and, for bubbling events, a bubbling phase back up. The path is fixed
@@ -149,6 +151,7 @@ private:
     bool transformFromCode_ = false;
     bool alphaFromCode_ = false;
     std::shared_ptr<DisplayObject> mask_;
+    int maskUsers_ = 0;
     std::uint64_t invalidations_ = 0;
 
 protected:

@@ -32,6 +32,7 @@ Hit find(DisplayObject& o, Point local, Point stagePoint) {
         const auto& kids = c->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
             DisplayObject& child = **it;
+            if (child.isMask()) continue;  // not drawn, so not touched
             Matrix m = child.localMatrix();
             if (!m.invertible()) continue;
             Hit h = find(child, m.inverted().apply(local), stagePoint);

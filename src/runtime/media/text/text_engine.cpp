@@ -6,6 +6,9 @@
 namespace rt {
 
 bool installTextEngine(const std::string& fontsDir) {
+    // Each host start asks again for the same folder; its fonts are loaded already, and a
+    // fresh fontconfig set every time would only pile up in fontconfig.
+    if (auto* current = PangoTextEngine::installed(); current && current->fonts().folder() == fontsDir) return true;
     std::string error;
     auto fonts = FontLibrary::load(fontsDir, error);
     if (!fonts) {
