@@ -1,7 +1,7 @@
 // The app with its real content (the build's install folder) on the headless host, each
 // run on a fresh data folder: the road to the parent menu, the companion launch, the adult's
 // road into a book and back, the fitting of the real screens, the keys, and golden images.
-// Skipped until the build has installed main.lib.
+// main.lib is part of the install folder: without it these tests fail.
 
 #include "../media/golden.h"
 #include "app_host_support.h"
@@ -17,7 +17,7 @@ namespace {
 class RealContent : public AppScenario {
 protected:
     void SetUp() override {
-        if (!realContentInstalled()) GTEST_SKIP() << buildInstallDir().string() << "/main.lib is not installed yet";
+        if (!realContentInstalled()) GTEST_FAIL() << buildInstallDir().string() << "/main.lib is not installed";
     }
     std::unique_ptr<AppRun> start(int width = 480, int height = 800, std::vector<std::string> args = {}) {
         Launch l = realLaunch(width, height);
@@ -53,6 +53,20 @@ TEST_F(RealContent, TheRoadToTheParentMenu) {
     EXPECT_TRUE(run->app().obj) << "the information panel's asset";
     EXPECT_FALSE(run->child("but_retShelf") && run->child("but_retShelf")->visible());
     EXPECT_EQ(globalSettings::launchNum, 1u);
+}
+
+TEST_F(RealContent, LaunchesOnOneDataFolderAreCounted) {
+    // The count while starting, and once the menu is reached (the third run downloads, and
+    // reaching the menu through the pictures moves it to 4).
+    const std::pair<unsigned, unsigned> runs[] = {{1, 1}, {2, 2}, {3, 4}};
+    for (const auto& [starting, atMenu] : runs) {
+        SCOPED_TRACE("run " + std::to_string(starting));
+        auto run = start(480, 800);
+        ASSERT_TRUE(*run);
+        EXPECT_EQ(globalSettings::launchNum, starting);
+        ASSERT_TRUE(run->reach("mommyMenu1", 10000));
+        EXPECT_EQ(globalSettings::launchNum, atMenu);
+    }
 }
 
 TEST_F(RealContent, TheCompanionLaunchShowsTheWayBack) {
