@@ -76,7 +76,7 @@ public:
     // ---- class-level services ----
     // true: a snapshot of the display laid over everything; false: removes it.
     static void showScreenShot(bool show = true);
-    // Only on a low-spec device: render quality "high" (true) or "medium" (false).
+    // Only on a low-end device: render quality "high" (true) or "medium" (false).
     static void setQuality(bool high = true, rt::DisplayObject* object = nullptr);
     // Ends the parent-menu time-out.
     static void keepAway();

@@ -50,7 +50,7 @@ TEST(Device, EmulatedProfilesCarryWhatTheAppLooksFor) {
         EXPECT_TRUE(contains(lower(p->osDescription), c.inDescription)) << c.name << ": " << p->osDescription;
         EXPECT_TRUE(contains(p->manufacturer, c.inManufacturer)) << c.name << ": " << p->manufacturer;
     }
-    // Only the iPad profiles count as iPads, only the old ones as low-spec devices.
+    // Only the iPad profiles count as iPads, only the old ones as low-end devices.
     for (const auto& name : emulatedDeviceNames()) {
         std::string d = lower(emulatedDeviceProfile(name)->osDescription);
         EXPECT_EQ(contains(d, "ipad"), name.starts_with("ipad")) << name;

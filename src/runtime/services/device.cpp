@@ -11,7 +11,7 @@ namespace {
 
 // Profiles of the devices whose behaviour the app distinguishes. The texts have the shape
 // the phones report; what the app matches in them is the model identifier (iPad, iPhone 5,
-// the low-spec iPad 1 and iPhone 3GS) and the platform in the manufacturer string.
+// the low-end iPad 1 and iPhone 3GS) and the platform in the manufacturer string.
 const std::array<DeviceProfile, 7> kEmulated = {{
     {"ipad", "iPhone OS 9.3.5 iPad3,4", "Apple iOS", 768, 1024},
     {"ipad1", "iPhone OS 5.1.1 iPad1,1", "Apple iOS", 768, 1024},

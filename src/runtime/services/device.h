@@ -5,7 +5,7 @@
 //
 // The host gives the profile. On the desktop the default is the real system's (uname and
 // the firmware's vendor); --device NAME picks one of the emulated profiles below, so the
-// iPad, iPhone 5, low-spec and Android behaviours of the app can be run on the desktop.
+// iPad, iPhone 5, low-end and Android behaviours of the app can be run on the desktop.
 
 #include <optional>
 #include <string>
