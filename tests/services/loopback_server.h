@@ -40,12 +40,15 @@ public:
 
     httplib::Server& routes() { return *server_; }
 
-    // Binds a free port; connections queue from here on, so no wait is needed.
+    // Binds a free port and starts serving.
     bool start() {
         port_ = server_->bind_to_any_port("127.0.0.1");
         if (port_ <= 0) return false;
         thread_ = std::thread([this] { server_->listen_after_bind(); });
-        return true;
+        // The server only hears stop() once it runs: a test that ends before then would
+        // otherwise leave it waiting for a connection forever.
+        for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return server_->is_running();
     }
     void stop() {
         if (thread_.joinable()) {
