@@ -13,7 +13,7 @@
 #include <string>
 
 #include "host/host_context.h"
-#include "runtime/services/result.h"
+#include "runtime/base/result.h"
 
 namespace rt {
 class Clip;

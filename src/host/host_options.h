@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/services/result.h"
+#include "runtime/base/result.h"
 
 namespace host {
 

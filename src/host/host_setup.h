@@ -8,7 +8,7 @@
 
 #include "host/host_options.h"
 #include "runtime/services/device.h"
-#include "runtime/services/result.h"
+#include "runtime/base/result.h"
 
 namespace host {
 

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/services/result.h"
+#include "runtime/base/result.h"
 
 namespace host {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "host/script.h"
-#include "runtime/services/result.h"
+#include "runtime/base/result.h"
 
 namespace rt {
 class Stage;

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "runtime/base/log.h"
-#include "runtime/services/result.h"
+#include "runtime/base/result.h"
 
 class mainServices {
 public:

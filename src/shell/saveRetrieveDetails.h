@@ -13,7 +13,7 @@
 #include <string>
 
 #include "runtime/services/record_store.h"
-#include "runtime/services/result.h"
+#include "runtime/base/result.h"
 #include "runtime/services/value.h"
 
 class saveRetrieveDetails {

@@ -14,7 +14,7 @@
 
 #include "runtime/base/completion_queue.h"
 #include "runtime/services/background_worker.h"
-#include "runtime/services/result.h"
+#include "runtime/base/result.h"
 
 namespace rt {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/services/result.h"
+#include "runtime/base/result.h"
 #include "runtime/services/value.h"
 
 namespace rt::record_format {

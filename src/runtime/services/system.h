@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/services/result.h"
+#include "runtime/base/result.h"
 
 namespace rt {
 

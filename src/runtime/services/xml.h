@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/services/result.h"
+#include "runtime/base/result.h"
 
 namespace pugi {
 struct xml_node_struct;

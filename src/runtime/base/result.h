@@ -1,8 +1,8 @@
 #pragma once
-// Outcomes of the platform services. No exception leaves a service: an operation that can
-// fail returns a Status (nothing to hand back) or a Result<T> (a value or a failure text).
-// A failure always carries a non-empty message meant for the debug log and for the object
-// that asked.
+// Outcomes of operations that can fail, in every layer of the runtime (services, media,
+// content) and in the app. No exception leaves an operation: one that can fail returns a
+// Status (nothing to hand back) or a Result<T> (a value or a failure text). A failure always
+// carries a non-empty message meant for the debug log and for the object that asked.
 
 #include <optional>
 #include <string>
