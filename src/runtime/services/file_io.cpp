@@ -1,6 +1,7 @@
 #include "runtime/services/file_io.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,14 +42,27 @@ Status syncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-Result<std::string> readAll(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Result<std::string> readAll(const std::filesystem::path& path, std::size_t maxBytes) {
+    // Opened without blocking, so a named pipe (or a device) cannot hold the caller until a
+    // writer comes; the descriptor itself is checked, so nothing can be swapped in between.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Result<std::string>::failure(describeErrno("cannot open", path, errno));
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    auto fail = [&](std::string message) {
         ::close(fd);
-        return Result<std::string>::failure("cannot read " + path.string() + ": not a regular file");
-    }
+        return Result<std::string>::failure(std::move(message));
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(describeErrno("cannot read", path, errno));
+    if (!S_ISREG(st.st_mode)) return fail("cannot read " + path.string() + ": not a regular file");
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return fail(describeErrno("cannot read", path, errno));
+    auto tooLarge = [&] {
+        return fail("cannot read " + path.string() + ": larger than the limit of " + std::to_string(maxBytes) +
+                    " bytes");
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
+
     std::string out;
     if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
     char buf[64 * 1024];
@@ -56,11 +70,11 @@ Result<std::string> readAll(const std::filesystem::path& path) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return Result<std::string>::failure(describeErrno("cannot read", path, err));
+            return fail(describeErrno("cannot read", path, errno));
         }
         if (n == 0) break;
+        // The file may grow while it is read.
+        if (static_cast<std::size_t>(n) > maxBytes - out.size()) return tooLarge();
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);

@@ -3,7 +3,9 @@
 // failure comes back as a text naming the file and the system's reason. Files are made
 // readable by their user only: they hold the app's private data.
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -11,7 +13,11 @@
 
 namespace rt::file_io {
 
-Result<std::string> readAll(const std::filesystem::path& path);
+// The whole file. Only a regular file is read (also through a link): a named pipe, a device
+// or a folder fails at once with "not a regular file", without waiting. A file of more than
+// maxBytes fails too, before its bytes are read.
+Result<std::string> readAll(const std::filesystem::path& path,
+                            std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
 // Writes bytes to a new file at path (which must not exist: it is created exclusively, so
 // nothing already there is ever clobbered). With durable, the data is flushed to the device

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "runtime/media/image/decoders.h"
 
@@ -41,8 +44,25 @@ ImageResult decodeImage(const std::uint8_t* data, std::size_t size, std::string_
 }
 
 ImageResult loadImageFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return image::failure(path, std::string("cannot be read: ") + std::strerror(errno));
+    // Opened without blocking and checked on the descriptor: a named pipe where a picture
+    // should be would otherwise hold the caller until a writer comes.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return image::failure(path, std::string("cannot be read: ") + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int err = errno;
+        ::close(fd);
+        if (S_ISDIR(st.st_mode)) return image::failure(path, std::string("cannot be read: ") + std::strerror(EISDIR));
+        if (st.st_mode != 0) return image::failure(path, "cannot be read: not a regular file");
+        return image::failure(path, std::string("cannot be read: ") + std::strerror(err));
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* f = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!f) {
+        int err = errno;
+        ::close(fd);
+        return image::failure(path, std::string("cannot be read: ") + std::strerror(err));
+    }
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
     int readError = 0;
