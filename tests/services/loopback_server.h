@@ -15,12 +15,16 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
+#include <poll.h>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -111,6 +115,88 @@ private:
     std::condition_variable cv_;
     bool arrived_ = false;
     bool open_ = false;
+};
+
+}  // namespace rt::testing
+
+namespace rt::testing {
+
+// A bare TCP server on 127.0.0.1 for answers no HTTP server library would send: a status
+// line and then nothing, bytes dripped one at a time. Each connection is handed to `serve`
+// on the server's thread, one after another, after the request's headers have been read;
+// `serve` writes what it likes and returns, and the connection is closed.
+class RawLoopbackServer {
+public:
+    using Serve = std::function<void(int fd, const RawLoopbackServer& server)>;
+
+    explicit RawLoopbackServer(Serve serve) : serve_(std::move(serve)) {}
+    ~RawLoopbackServer() { stop(); }
+
+    bool start() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return false;
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { loop(); });
+        return true;
+    }
+    void stop() {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (listener_ >= 0) ::close(listener_);
+        listener_ = -1;
+    }
+    // For a `serve` that takes its time: true once the test is ending.
+    bool stopping() const { return stopping_; }
+
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+    // Sends all the bytes (false when the peer has gone).
+    static bool send(int fd, std::string_view bytes) {
+        while (!bytes.empty()) {
+            ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+private:
+    // Waits up to 50 ms for fd to be readable, so the loop sees stop() soon.
+    static bool readable(int fd) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, 50) > 0;
+    }
+    void loop() {
+        while (!stopping_) {
+            if (!readable(listener_)) continue;
+            int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) continue;
+            std::string request;
+            char buf[4096];
+            while (!stopping_ && request.find("\r\n\r\n") == std::string::npos) {
+                if (!readable(fd)) continue;
+                ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                request.append(buf, static_cast<std::size_t>(n));
+            }
+            if (request.find("\r\n\r\n") != std::string::npos) serve_(fd, *this);
+            ::close(fd);
+        }
+    }
+
+    Serve serve_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_ = false;
+    std::thread thread_;
 };
 
 }  // namespace rt::testing

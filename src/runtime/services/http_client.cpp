@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "runtime/services/curl_worker.h"
+#include "runtime/services/safe_name.h"
 
 namespace rt {
 
@@ -51,6 +52,7 @@ struct Download {
     std::string body;
     bool overCap = false;
     std::string reason;  // reason phrase of the last status line
+    bool headersEnded = false;  // the blank line after the last status line's headers came
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -74,6 +76,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         d->body.clear();
         d->overCap = false;
         d->reason.clear();
+        d->headersEnded = false;
         auto firstSpace = line.find(' ');
         auto secondSpace = firstSpace == std::string_view::npos ? firstSpace : line.find(' ', firstSpace + 1);
         if (secondSpace != std::string_view::npos) {
@@ -81,8 +84,29 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
             while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n')) reason.remove_suffix(1);
             d->reason = std::string(reason);
         }
+    } else if (line == "\r\n" || line == "\n") {
+        d->headersEnded = true;
     }
     return n;
+}
+
+// The reason phrase as it may go into a message: quoted with its control and non-ASCII
+// bytes escaped when it has any, so a server cannot break the one-line log.
+std::string printableReason(const std::string& reason) {
+    for (unsigned char c : reason)
+        if (c < 0x20 || c >= 0x7F) return quoteName(reason);
+    return reason;
+}
+
+// What is wrong with an answer curl took as complete, or nothing.
+std::string cutShort(const Download& d, CURL* easy) {
+    if (!d.headersEnded) return "the answer was cut inside its headers";
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0 &&
+        static_cast<curl_off_t>(d.body.size()) < length)
+        return "the body was cut short (" + std::to_string(d.body.size()) + " of " + std::to_string(length) +
+               " bytes)";
+    return {};
 }
 
 HttpError describeFailure(CURLcode code, const Download& d, const HttpOptions& options, const std::string& url) {
@@ -138,8 +162,9 @@ HttpRequest HttpClient::get(const std::string& url, OnDone onDone, OnError onErr
         curl_easy_setopt(easy, CURLOPT_CAINFO, options_.trustedCertificates.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options_.stallTimeoutS);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytesPerS);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options_.lowSpeedTimeS);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, download->errorText);
@@ -160,9 +185,11 @@ HttpRequest HttpClient::get(const std::string& url, OnDone onDone, OnError onErr
         HttpRequest::State::Outcome outcome;
         if (code != CURLE_OK) {
             outcome = describeFailure(code, *download, options, url);
+        } else if (std::string cut = cutShort(*download, done); !cut.empty()) {
+            outcome = HttpError{cut + " (GET " + finalUrl + ")", 0};
         } else if (status < 200 || status > 299) {
             std::string what = "HTTP status " + std::to_string(status);
-            if (!download->reason.empty()) what += " " + download->reason;
+            if (!download->reason.empty()) what += " " + printableReason(download->reason);
             outcome = HttpError{what + " (GET " + finalUrl + ")", static_cast<int>(status)};
         } else {
             outcome = HttpResponse{static_cast<int>(status), std::move(download->body), finalUrl};

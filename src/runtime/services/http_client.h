@@ -10,7 +10,9 @@
 // Rules: only http and https, also across redirects; redirects followed up to a limit;
 // TLS peers verified (certificate chain and host name); a 2xx status is success, any other
 // final status an error that names it; a body over the size limit is an error, not a cut
-// body. Error messages read like "HTTP status 404 Not Found (GET http://host/x)".
+// body; an answer cut inside its headers or short of its Content-Length is an error; every
+// transfer ends within a total time. Error messages read like
+// "HTTP status 404 Not Found (GET http://host/x)".
 
 #include <atomic>
 #include <cstddef>
@@ -29,8 +31,13 @@ struct HttpOptions {
     long maxRedirects = 5;
     std::size_t maxBodyBytes = 32u * 1024u * 1024u;
     long connectTimeoutMs = 20000;
-    // A transfer that receives nothing for this long fails ("stalled").
-    long stallTimeoutS = 60;
+    // Every transfer ends within this time, connection and redirects included, however the
+    // server paces its answer; 0 sets no total limit.
+    long totalTimeoutMs = 30000;
+    // A transfer slower than lowSpeedBytesPerS for lowSpeedTimeS seconds in a row fails
+    // before the total limit; 0 bytes per second turns this off.
+    long lowSpeedBytesPerS = 100;
+    long lowSpeedTimeS = 15;
     // A PEM file of certificates to trust instead of the system's (tests, a private
     // server). Verification stays on either way.
     std::string trustedCertificates;
