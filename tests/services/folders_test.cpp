@@ -116,6 +116,33 @@ TEST(PrivateFolder, DesktopFolderHonoursTheDataDirectory) {
     EXPECT_TRUE(std::filesystem::is_directory(temp / "given"));
 }
 
+TEST(PrivateFolder, OpeningRemovesOnlyTheUnfinishedWritesOfEarlierRuns) {
+    TempFolder temp;
+    // What writes cut by a crash leave: a temporary file beside its target, at any depth.
+    const char* leftovers[] = {"data/.partial-Ab12Cd", "data/adImages/.partial-XyZ789", "data/a/b/.partial-000000"};
+    // Everything else stays, also what only looks like a leftover.
+    const char* others[] = {"data/adImages/info.xml", "data/.partial-abc", "data/.partial-abcdefg",
+                            "data/notes.partial-abcdef", "data/.partial-ab.def", "data/records/storybookinfo.record",
+                            "outside/.partial-CCCCCC"};
+    for (const char* f : leftovers) writeFile(temp / f, "cut");
+    for (const char* f : others) writeFile(temp / f, "keep");
+    std::filesystem::create_directories(temp / "data/.partial-AAAAAA");
+    std::filesystem::create_symlink(temp / "outside/.partial-CCCCCC", temp / "data/.partial-BBBBBB");
+    std::filesystem::create_directory_symlink(temp / "outside", temp / "data/linked");
+
+    auto folder = PrivateFolder::open(temp / "data");
+    ASSERT_TRUE(folder) << folder.error();
+    for (const char* f : leftovers) EXPECT_FALSE(std::filesystem::exists(temp / f)) << f;
+    for (const char* f : others) EXPECT_EQ(readFile(temp / f), "keep") << f;
+    EXPECT_TRUE(std::filesystem::is_directory(temp / "data/.partial-AAAAAA"));
+    EXPECT_TRUE(std::filesystem::is_symlink(temp / "data/.partial-BBBBBB"));
+
+    // The desktop's folder is opened the same way.
+    writeFile(temp / "data/adImages/.partial-Qq11Ww", "cut");
+    ASSERT_TRUE(PrivateFolder::forDesktop("storybook-tests", "services", temp / "data"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "data/adImages/.partial-Qq11Ww"));
+}
+
 class InstallFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {

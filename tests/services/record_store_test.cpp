@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,18 @@ protected:
 
     TempFolder folder;
 };
+
+// The names in a folder, sorted, with the six random characters of temporary names cut.
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (auto tmp = name.find(".tmp-"); tmp != std::string::npos) name.resize(tmp + 5);
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 using namespace std::string_literals;
 // Bytes that look like the file's own syntax, line breaks, NUL and UTF-8.
@@ -108,12 +121,13 @@ TEST_F(RecordStoreTest, WriteCutBeforeRenameLeavesTheOldRecord) {
         EXPECT_EQ(record->get("obj")->text() ? *record->get("obj")->text() : "", "new");
     }
     // The cut write left its complete new file beside the record, as a crash would.
-    ASSERT_TRUE(std::filesystem::exists(folder / "storybookinfo.record.tmp"));
+    ASSERT_EQ(filesIn(folder.path()), (std::vector<std::string>{"storybookinfo.record", "storybookinfo.record.tmp-"}));
 
     auto back = readRecord();
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, Value("old"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "storybookinfo.record.tmp"));
+    EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{"storybookinfo.record"});
+    EXPECT_TRUE(Log::instance().contains("record storybookinfo: removed the unfinished write of an earlier run"));
 
     writeRecord(Value("newer"));
     EXPECT_EQ(readRecord(), Value("newer"));

@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "runtime/base/log.h"
+
 namespace rt::file_io {
 
 std::string describeErrno(std::string_view what, const std::filesystem::path& path, int err) {
@@ -81,57 +83,63 @@ Result<std::string> readAll(const std::filesystem::path& path, std::size_t maxBy
     return out;
 }
 
-Status writeNew(const std::filesystem::path& path, std::string_view bytes, bool durable) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return Status::failure(describeErrno("cannot create", path, errno));
-    if (!writeFully(fd, bytes)) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(path.c_str());
-        return Status::failure(describeErrno("cannot write", path, err));
+namespace {
+constexpr std::string_view kTemporaryTail = "XXXXXX";  // mkostemp fills in letters and digits
+}
+
+Result<std::filesystem::path> writeTemporary(const std::string& prefix, std::string_view bytes, bool durable) {
+    std::vector<char> name(prefix.begin(), prefix.end());
+    name.insert(name.end(), kTemporaryTail.begin(), kTemporaryTail.end());
+    name.push_back('\0');
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return Result<std::filesystem::path>::failure(
+            describeErrno("cannot create a temporary file", std::filesystem::path(prefix).parent_path(), errno));
+    std::filesystem::path temp(name.data());
+    const char* step = "cannot write";
+    bool ok = writeFully(fd, bytes);
+    if (ok && durable && ::fsync(fd) != 0) {
+        ok = false;
+        step = "cannot flush";
     }
-    if (durable && ::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(path.c_str());
-        return Status::failure(describeErrno("cannot flush", path, err));
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        step = "cannot close";
+        err = errno;
     }
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(path.c_str());
-        return Status::failure(describeErrno("cannot close", path, err));
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return Result<std::filesystem::path>::failure(describeErrno(step, temp, err));
     }
-    return Status::success();
+    return temp;
+}
+
+bool isTemporaryName(std::string_view fileName, std::string_view prefix) {
+    if (fileName.size() != prefix.size() + kTemporaryTail.size() || !fileName.starts_with(prefix)) return false;
+    for (char c : fileName.substr(prefix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
 }
 
 Status renameOver(const std::filesystem::path& from, const std::filesystem::path& to, bool durable) {
     if (::rename(from.c_str(), to.c_str()) != 0)
         return Status::failure(describeErrno("cannot rename " + from.string() + " to", to, errno));
-    if (durable) return syncFolder(to.has_parent_path() ? to.parent_path() : std::filesystem::path("."));
+    if (durable) {
+        auto folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
+        if (auto s = syncFolder(folder); !s)
+            log(to.string() + " is in place, but its folder entry may not survive a power loss: " + s.error());
+    }
     return Status::success();
 }
 
 Status replace(const std::filesystem::path& path, std::string_view bytes, bool durable) {
     // A unique temporary name in the target's folder (short, so any valid target name
-    // still fits); mkostemp creates it exclusively, so it never clobbers a file.
-    std::string pattern = (path.parent_path() / ".partial-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return Status::failure(describeErrno("cannot create a temporary file for", path, errno));
-    std::filesystem::path temp(name.data());
-    bool ok = writeFully(fd, bytes) && (!durable || ::fsync(fd) == 0);
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return Status::failure(describeErrno("cannot write", path, err));
-    }
-    if (auto s = renameOver(temp, path, durable); !s) {
-        ::unlink(temp.c_str());
+    // still fits).
+    auto temp = writeTemporary((path.parent_path() / kReplacePrefix).string(), bytes, durable);
+    if (!temp) return Status::failure("cannot write " + path.string() + ": " + temp.error());
+    if (auto s = renameOver(temp.value(), path, durable); !s) {
+        ::unlink(temp->c_str());
         return s;
     }
     return Status::success();

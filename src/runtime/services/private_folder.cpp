@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "runtime/base/log.h"
 #include "runtime/services/file_io.h"
 #include "runtime/services/safe_name.h"
 
@@ -19,10 +20,25 @@ Result<PrivateFolder> PrivateFolder::forDesktop(std::string_view org, std::strin
         root = pref;
         SDL_free(pref);
     }
-    if (auto s = file_io::makeFolders(root); !s) return s;
     std::error_code ec;
     auto absolute = std::filesystem::absolute(root, ec);
-    return PrivateFolder(ec ? root : absolute);
+    return open(ec ? root : absolute);
+}
+
+Result<PrivateFolder> PrivateFolder::open(const std::filesystem::path& root) {
+    if (auto s = file_io::makeFolders(root); !s) return s;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    int removed = 0;
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code entry;
+        if (it->symlink_status(entry).type() != fs::file_type::regular) continue;
+        if (!file_io::isTemporaryName(it->path().filename().string(), file_io::kReplacePrefix)) continue;
+        if (fs::remove(it->path(), entry)) ++removed;
+    }
+    if (removed) log("private folder: removed " + std::to_string(removed) + " unfinished writes of an earlier run");
+    return PrivateFolder(root);
 }
 
 Result<std::filesystem::path> PrivateFolder::resolve(std::string_view path) const {

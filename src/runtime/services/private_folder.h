@@ -15,10 +15,15 @@ namespace rt {
 
 class PrivateFolder {
 public:
+    // The folder as it is, for tests of single operations; the app opens it with open().
     explicit PrivateFolder(std::filesystem::path root) : root_(std::move(root)) {}
 
-    // The desktop's folder: dataDir when given, else SDL's preference path for org/app.
-    // The folder is created.
+    // Opens the folder for a run of the app: it is created, and the temporary files of
+    // writes that a crash cut short (".partial-" and six letters or digits, at any depth)
+    // are removed. Nothing else is touched, and links are not followed.
+    static Result<PrivateFolder> open(const std::filesystem::path& root);
+    // The desktop's folder, opened: dataDir when given, else SDL's preference path for
+    // org/app.
     static Result<PrivateFolder> forDesktop(std::string_view org, std::string_view app,
                                             const std::filesystem::path& dataDir = {});
 

@@ -11,11 +11,14 @@
 //
 // A write is atomic: the whole record goes to a new file, which is flushed to the device
 // and then renamed over the old one, so a write cut at any moment (crash, power loss)
-// leaves the old record or the new one. A record file that cannot be read or fails its
-// check is logged, renamed aside ("<name>.record.damaged-<n>") for inspection and opens
-// empty, as if it had never been written. Main thread only; writes are small and
-// synchronous by design.
+// leaves the old record or the new one. Once the rename is done the write has succeeded; a
+// failed flush of the folder entry after it is only logged. A record file that cannot be
+// read or fails its check is logged, renamed aside ("<name>.record.damaged-<n>", the three
+// newest kept) for inspection and opens empty, as if it had never been written. Records
+// are capped in size (kDefaultMaxRecordBytes) when written and when read. Main thread
+// only; writes are small and synchronous by design.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -57,11 +60,20 @@ private:
 
 class RecordStore {
 public:
+    // The largest record file written or read (the settings record holds two downloaded
+    // documents).
+    static constexpr std::size_t kDefaultMaxRecordBytes = 8u * 1024u * 1024u;
+    // The longest record name: every file the store makes for a record must fit the file
+    // system's 255 bytes.
+    static constexpr std::size_t kMaxRecordNameBytes = 237;
+
     // The folder is created when the first record is written.
-    explicit RecordStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    explicit RecordStore(std::filesystem::path folder, std::size_t maxRecordBytes = kDefaultMaxRecordBytes)
+        : folder_(std::move(folder)), maxRecordBytes_(maxRecordBytes) {}
 
     // The record as last written; empty when it was never written or is damaged. Fails
-    // only when the name is not a safe file name. The store must outlive the record.
+    // only when the name is not a safe file name or is longer than kMaxRecordNameBytes. The
+    // store must outlive the record.
     Result<KeyValueRecord> open(std::string_view name) const;
 
     const std::filesystem::path& folder() const { return folder_; }
@@ -74,9 +86,11 @@ public:
 private:
     friend class KeyValueRecord;
     Status write(const std::string& name, const Value::Map& entries) const;
+    void removeUnfinishedWrites(const std::filesystem::path& file, const std::string& name) const;
     void keepAside(const std::filesystem::path& file, const std::string& name, const std::string& reason) const;
 
     std::filesystem::path folder_;
+    std::size_t maxRecordBytes_;
     bool stopBeforeRename_ = false;
 };
 
