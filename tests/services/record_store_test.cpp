@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -9,6 +14,18 @@
 #include "runtime/base/log.h"
 #include "runtime/services/record_store.h"
 #include "temp_folder.h"
+
+// Fault injection: while failFolderFlush is set, fsync of a folder fails as a device error
+// would. Defined here, it takes the place of the C library's for this test program.
+static std::atomic<bool> failFolderFlush = false;
+extern "C" int fsync(int fd) {
+    struct stat st {};
+    if (failFolderFlush && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace rt {
 namespace {
@@ -203,6 +220,80 @@ TEST_F(RecordStoreTest, FailedWriteReportsAndKeepsTheEntries) {
     EXPECT_NE(s.error().find("not-a-folder"), std::string::npos) << s.error();
     ASSERT_TRUE(record->get("obj"));
     EXPECT_EQ(record->get("obj")->toBool(), true);
+}
+
+TEST_F(RecordStoreTest, FailedFolderFlushAfterTheRenameIsNoFailedWrite) {
+    writeRecord(Value("old"));
+    RecordStore store(folder.path());
+    auto record = store.open("storybookinfo");
+    ASSERT_TRUE(record);
+    record->set("obj", Value("new"));
+    failFolderFlush = true;
+    Status s = record->flush();
+    failFolderFlush = false;
+    EXPECT_TRUE(s) << s.error();  // the new record is in place
+    EXPECT_EQ(readRecord(), Value("new"));
+    EXPECT_TRUE(Log::instance().contains("storybookinfo.record is in place, but its folder entry may not survive"))
+        << ::testing::PrintToString(Log::instance().lines());
+}
+
+TEST_F(RecordStoreTest, NameTooLongForTheFileSystemIsRefusedAtOpen) {
+    RecordStore store(folder.path());
+    const std::string longest(RecordStore::kMaxRecordNameBytes, 'r');
+    auto record = store.open(longest);
+    ASSERT_TRUE(record) << record.error();
+    record->set("obj", Value(1));
+    Status s = record->flush();
+    ASSERT_TRUE(s) << s.error();
+    // Its temporary file and its kept-aside copies fit too.
+    writeFile(store.fileOf(longest), "junk");
+    EXPECT_TRUE(store.open(longest)->entries().empty());
+    EXPECT_TRUE(std::filesystem::exists(folder / (longest + ".record.damaged-1")));
+
+    auto tooLong = store.open(longest + "r");
+    ASSERT_FALSE(tooLong);
+    EXPECT_EQ(tooLong.error(), "cannot open record: the name is longer than 237 bytes");
+}
+
+TEST_F(RecordStoreTest, FoldersWhereTemporaryFilesGoDoNotBlockSaves) {
+    std::filesystem::create_directories(folder / "storybookinfo.record.tmp");
+    std::filesystem::create_directories(folder / "storybookinfo.record.tmp-AAAAAA");
+    writeRecord(Value("saved"));
+    writeRecord(Value("saved again"));
+    EXPECT_EQ(readRecord(), Value("saved again"));
+    // They are not the store's, so they stay.
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "storybookinfo.record.tmp-AAAAAA"));
+}
+
+TEST_F(RecordStoreTest, RecordsOverTheSizeLimitAreNeitherWrittenNorRead) {
+    writeRecord(Value("old"));
+    RecordStore small(folder.path(), 1000);
+    auto record = small.open("storybookinfo");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->get("obj")->text() ? *record->get("obj")->text() : "", "old");
+    record->set("obj", Value(std::string(2000, 'x')));
+    Status s = record->flush();
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.error().find("more than the limit of 1000"), std::string::npos) << s.error();
+    EXPECT_EQ(readRecord(), Value("old"));
+
+    // A huge file where the record goes (sparse: it costs no disk) is not read, and not kept.
+    std::filesystem::resize_file(recordFile(), 1ull << 32);
+    EXPECT_FALSE(readRecord());
+    EXPECT_TRUE(Log::instance().contains("larger than the limit of 8388608 bytes")) << ::testing::PrintToString(Log::instance().lines());
+    EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{});
+}
+
+TEST_F(RecordStoreTest, KeptAsideCopiesAreTheThreeNewest) {
+    for (int i = 1; i <= 5; ++i) {
+        writeFile(recordFile(), "damage " + std::to_string(i));
+        EXPECT_FALSE(readRecord());
+    }
+    EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string>{"storybookinfo.record.damaged-1",
+                                                                "storybookinfo.record.damaged-2",
+                                                                "storybookinfo.record.damaged-3"}));
+    EXPECT_EQ(readFile(folder / "storybookinfo.record.damaged-1"), "damage 3");
+    EXPECT_EQ(readFile(folder / "storybookinfo.record.damaged-3"), "damage 5");
 }
 
 }  // namespace
