@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "crossCell/updater/updatingCrossSells.h"
 #include "info/playtipsloader.h"
@@ -47,9 +48,13 @@ void readNumber(const Value::Map& m, std::string_view key, double& field) {
 void readInt(const Value::Map& m, std::string_view key, int& field) {
     auto it = m.find(key);
     if (it == m.end()) return;
-    auto n = it->second.toInteger();
-    if (!n) return wrongType(key, it->second, Value::Type::Integer);
-    if (*n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) {
+    const Value& v = it->second;
+    if (v.type() != Value::Type::Integer && v.type() != Value::Type::Unsigned)
+        return wrongType(key, v, Value::Type::Integer);
+    // A whole number stored with the other integer type is the same number; only its size
+    // decides.
+    auto n = v.toInteger();
+    if (!n || !std::in_range<int>(*n)) {
         rt::log("settings record: \"" + std::string(key) + "\" is out of range; the setting keeps its value");
         return;
     }
@@ -59,9 +64,12 @@ void readInt(const Value::Map& m, std::string_view key, int& field) {
 void readUnsigned(const Value::Map& m, std::string_view key, unsigned int& field) {
     auto it = m.find(key);
     if (it == m.end()) return;
-    auto n = it->second.toUnsigned();
-    if (!n) return wrongType(key, it->second, Value::Type::Unsigned);
-    if (*n > std::numeric_limits<unsigned int>::max()) {
+    const Value& v = it->second;
+    if (v.type() != Value::Type::Integer && v.type() != Value::Type::Unsigned)
+        return wrongType(key, v, Value::Type::Unsigned);
+    // As for readInt: a negative number is the one integer that does not fit.
+    auto n = v.toUnsigned();
+    if (!n || !std::in_range<unsigned int>(*n)) {
         rt::log("settings record: \"" + std::string(key) + "\" is out of range; the setting keeps its value");
         return;
     }

@@ -285,5 +285,48 @@ TEST_F(Settings, FailedWriteIsLoggedAndLosesNothing) {
     EXPECT_EQ(gs::UserName, "Mia");
 }
 
+TEST_F(Settings, WholeNumbersOfEitherIntegerTypeAreTakenWhenTheyFitTheField) {
+    constexpr std::int64_t kBefore = 2;  // what both fields hold before each case
+    struct Case {
+        const char* key;
+        Value stored;
+        std::optional<std::int64_t> taken;  // nothing: the field keeps kBefore
+        const char* logLine = nullptr;
+    };
+    const char* const outOfRange = "is out of range; the setting keeps its value";
+    const Case cases[] = {
+        {"launchNum", Value(std::int64_t{3}), 3},
+        {"launchNum", Value(std::int64_t{0}), 0},
+        {"launchNum", Value(std::int64_t{std::numeric_limits<unsigned int>::max()}), std::numeric_limits<unsigned int>::max()},
+        {"launchNum", Value(std::int64_t{std::numeric_limits<unsigned int>::max()} + 1), std::nullopt, outOfRange},
+        {"launchNum", Value(std::int64_t{-1}), std::nullopt, outOfRange},
+        {"launchNum", Value(std::numeric_limits<std::uint64_t>::max()), std::nullopt, outOfRange},
+        {"adRandomNumber", Value(std::uint64_t{5}), 5},
+        {"adRandomNumber", Value(std::uint64_t{std::numeric_limits<int>::max()}), std::numeric_limits<int>::max()},
+        {"adRandomNumber", Value(std::uint64_t{std::numeric_limits<int>::max()} + 1), std::nullopt, outOfRange},
+        {"adRandomNumber", Value(std::numeric_limits<std::uint64_t>::max()), std::nullopt, outOfRange},
+        {"adRandomNumber", Value(std::int64_t{std::numeric_limits<int>::min()}), std::numeric_limits<int>::min()},
+        {"adRandomNumber", Value(std::int64_t{std::numeric_limits<int>::min()} - 1), std::nullopt, outOfRange},
+        // Only whole numbers of an integer type count.
+        {"launchNum", Value(3.0), std::nullopt, "\"launchNum\" holds number, not unsigned integer"},
+        {"adRandomNumber", Value(true), std::nullopt, "\"adRandomNumber\" holds bool, not integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " stored as " + std::string(Value::typeName(c.stored.type())) + " " +
+                     ::testing::PrintToString(c.stored.toInteger()) + " / " + ::testing::PrintToString(c.stored.toUnsigned()));
+        rt::Log::instance().clearMemory();
+        storeRecord(Value(Value::Map{{c.key, c.stored}}));
+        gs::launchNum = static_cast<unsigned int>(kBefore);
+        gs::adRandomNumber = static_cast<int>(kBefore);
+        saveRetrieveDetails details(store);
+        details.retrieveDetails();
+        std::int64_t field = std::string_view(c.key) == "launchNum" ? std::int64_t{gs::launchNum} : gs::adRandomNumber;
+        EXPECT_EQ(field, c.taken.value_or(kBefore));
+        if (c.logLine) {
+            EXPECT_TRUE(logged(c.logLine));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace app::test

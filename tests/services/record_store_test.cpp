@@ -116,7 +116,7 @@ TEST_F(RecordStoreTest, EveryTypeRoundTripsWithItsType) {
     EXPECT_EQ(m.at("unsigned").type(), Value::Type::Unsigned);
     EXPECT_TRUE(std::signbit(*m.at("negativeZero").toNumber()));
     // A value is read with its own type only: no quiet conversion between kinds.
-    EXPECT_FALSE(m.at("unsigned").toInteger());
+    EXPECT_FALSE(m.at("number").toInteger());
     EXPECT_FALSE(m.at("integer").toNumber());
     EXPECT_EQ(*m.at("trickyText").text(), kTrickyText);
 }

@@ -1,5 +1,7 @@
 #include "runtime/services/value.h"
 
+#include <utility>
+
 namespace rt {
 
 Value::Value(Map m) : data_(std::make_unique<Map>(std::move(m))) {}
@@ -35,11 +37,14 @@ std::optional<double> Value::toNumber() const {
 
 std::optional<std::int64_t> Value::toInteger() const {
     if (const auto* v = std::get_if<std::int64_t>(&data_)) return *v;
+    if (const auto* u = std::get_if<std::uint64_t>(&data_); u && std::in_range<std::int64_t>(*u))
+        return static_cast<std::int64_t>(*u);
     return std::nullopt;
 }
 
 std::optional<std::uint64_t> Value::toUnsigned() const {
     if (const auto* v = std::get_if<std::uint64_t>(&data_)) return *v;
+    if (const auto* i = std::get_if<std::int64_t>(&data_); i && *i >= 0) return static_cast<std::uint64_t>(*i);
     return std::nullopt;
 }
 

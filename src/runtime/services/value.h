@@ -2,7 +2,10 @@
 // A typed value of the key-value record: null, bool, number (double), integer (signed
 // 64-bit), unsigned integer (64-bit), text (any bytes) or a map of named values. A value is
 // read back with the type it was stored with; the accessors of another type give nothing,
-// so a record written by another version never turns a text into a number by accident.
+// so a record written by another version never turns a text into a number by accident. The
+// one exception is a whole number: toInteger and toUnsigned read either integer type when
+// the number fits (7 stored as unsigned is the integer 7, and the reverse), never a
+// number, a bool or a text.
 
 #include <concepts>
 #include <cstdint>
@@ -46,6 +49,7 @@ public:
 
     std::optional<bool> toBool() const;
     std::optional<double> toNumber() const;
+    // An integer or an unsigned integer, when it fits the result.
     std::optional<std::int64_t> toInteger() const;
     std::optional<std::uint64_t> toUnsigned() const;
     // Null unless the value is of that type.
