@@ -1,7 +1,7 @@
 #pragma once
 // Checks between symbols, once the whole file is read: every placed symbol exists, no clip
-// contains itself (directly or through others), and, when asked, every bound class is
-// registered.
+// contains itself (directly or through others), clips nest no deeper than maxClipNesting,
+// and, when asked, every bound class is registered.
 
 #include <string>
 #include <vector>

@@ -44,4 +44,8 @@ LoadResult loadLibraryText(std::string_view text, const LoadOptions& options);
 // Libraries are read whole into memory; a file above this is refused.
 inline constexpr std::uintmax_t maxLibraryFileBytes = 64u << 20;
 
+// Clips nest at most this deep (a clip holding a clip counts two): making an instance builds
+// every level on the stack, so a library past it is refused rather than crashing when made.
+inline constexpr int maxClipNesting = 100;
+
 }  // namespace rt
