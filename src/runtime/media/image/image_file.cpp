@@ -18,8 +18,10 @@ ImageResult failure(std::string_view name, std::string_view what) {
 
 std::string sizeProblem(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0) return "the picture has no pixels";
-    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
-        return "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
+    if (width > maxPictureSide || height > maxPictureSide || width * height * 4 > maxPictureBytes)
+        return "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels; the most is " + std::to_string(maxPictureSide) + " a side and " +
+               std::to_string(maxPictureBytes >> 20) + " MiB of pixels)";
     return {};
 }
 

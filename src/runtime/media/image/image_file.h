@@ -1,6 +1,11 @@
 #pragma once
 // Picture files (PNG and JPEG) into PixelImages. A file that is not a picture gives a clear
 // error text naming the file; nothing throws.
+//
+// Every picture must fit a budget, checked against its header before its pixels are
+// allocated: a header can claim any size, and a few kilobytes of PNG hold 8192 x 8192
+// pixels. A file cut short is found before its pixels are allocated too, and one that is cut
+// and then closed with an end marker is damaged, never shown padded with grey.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +16,11 @@
 #include "runtime/display/pixel_image.h"
 
 namespace rt {
+
+// At most this many pixels a side, and at most this many bytes of decoded pixels (4 a pixel):
+// 4096 x 4096, well within what a low-end tablet can give one picture.
+inline constexpr int maxPictureSide = 4096;
+inline constexpr std::int64_t maxPictureBytes = std::int64_t(64) << 20;
 
 struct ImageResult {
     std::shared_ptr<PixelImage> image;  // null on failure
