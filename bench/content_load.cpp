@@ -51,12 +51,12 @@ std::string largeLibrary() {
 void BM_LoadSample(benchmark::State& state) {
     auto path = std::filesystem::path(STORYBOOK_SOURCE_DIR) / "tests/sample/sample.lib";
     for (auto _ : state) {
-        rt::LoadResult r = rt::loadLibraryFile(path);
+        auto r = rt::loadLibraryFile(path);
         if (!r) {
             state.SkipWithError(r.error().c_str());
             return;
         }
-        benchmark::DoNotOptimize(r.library);
+        benchmark::DoNotOptimize(r.value());
     }
 }
 BENCHMARK(BM_LoadSample)->Unit(benchmark::kMicrosecond);
@@ -66,12 +66,12 @@ void BM_LoadLargeFromText(benchmark::State& state) {
     rt::LoadOptions o;
     o.displayName = "large.lib";
     for (auto _ : state) {
-        rt::LoadResult r = rt::loadLibraryText(text, o);
+        auto r = rt::loadLibraryText(text, o);
         if (!r) {
             state.SkipWithError(r.error().c_str());
             return;
         }
-        benchmark::DoNotOptimize(r.library);
+        benchmark::DoNotOptimize(r.value());
     }
     state.counters["symbols"] = 2000;
     state.counters["bytes"] = static_cast<double>(text.size());
@@ -83,12 +83,12 @@ void BM_LoadLargeFromFile(benchmark::State& state) {
     auto path = std::filesystem::temp_directory_path() / "storybook-bench-large.lib";
     std::ofstream(path, std::ios::binary) << largeLibrary();
     for (auto _ : state) {
-        rt::LoadResult r = rt::loadLibraryFile(path);
+        auto r = rt::loadLibraryFile(path);
         if (!r) {
             state.SkipWithError(r.error().c_str());
             break;
         }
-        benchmark::DoNotOptimize(r.library);
+        benchmark::DoNotOptimize(r.value());
     }
     std::filesystem::remove(path);
 }
@@ -128,7 +128,7 @@ void BM_MakeCrowdedClip(benchmark::State& state) {
         state.SkipWithError(r.error().c_str());
         return;
     }
-    const auto library = r.library;
+    const auto library = r.value();
     for (auto _ : state) {
         auto clip = library->makeClip("crowd");
         if (!clip || clip->numChildren() != state.range(0)) {

@@ -36,11 +36,11 @@ TEST(ContentNesting, ClipsNestUpToTheLimitAndNoFurther) {
     // would otherwise run the stack out when its top symbol is made (3,000 levels do under
     // the sanitizers, a few thousand without).
     for (int levelsInFile : {maxClipNesting + 1, 3000}) {
-        LoadResult r = loadText(chainOfClips(levelsInFile), "books/deep.lib");
-        EXPECT_FALSE(r.library) << levelsInFile;
-        ASSERT_EQ(r.faults.size(), 1u) << r.error();
+        LibraryResult r = loadText(chainOfClips(levelsInFile), "books/deep.lib");
+        EXPECT_FALSE(r) << levelsInFile;
+        ASSERT_EQ(faultsOf(r).size(), 1u) << r.error();
         const int over = maxClipNesting + 1;
-        EXPECT_EQ(r.faults[0], "books/deep.lib:" + std::to_string(2 + 3 * over) + ": symbol \"c" + std::to_string(over) +
+        EXPECT_EQ(faultsOf(r)[0], "books/deep.lib:" + std::to_string(2 + 3 * over) + ": symbol \"c" + std::to_string(over) +
                                    "\", frame 1: placing \"c" + std::to_string(over - 1) + "\" here nests clips " +
                                    std::to_string(over) + " deep, more than the " + std::to_string(maxClipNesting) +
                                    " allowed");

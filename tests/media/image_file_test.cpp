@@ -107,13 +107,13 @@ TEST_F(ImageFiles, SavedPngReadsBackTheSamePremultipliedPixels) {
         std::uint32_t r = (x * 60) * al / 255, g = (255 - x * 50) * al / 255, b = (x * 13) * al / 255;
         return al << 24 | r << 16 | g << 8 | b;
     });
-    ASSERT_EQ(savePng(*original, path("round.png")), "");
-    ImageResult back = loadImageFile(path("round.png"));
-    ASSERT_TRUE(back) << back.error;
-    ASSERT_EQ(back.image->width, 5);
-    ASSERT_EQ(back.image->height, 3);
+    ASSERT_TRUE(savePng(*original, path("round.png")));
+    auto back = loadImageFile(path("round.png"));
+    ASSERT_TRUE(back) << back.error();
+    ASSERT_EQ(back.value()->width, 5);
+    ASSERT_EQ(back.value()->height, 3);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x) EXPECT_EQ(back.image->pixel(x, y), original->pixel(x, y)) << x << "," << y;
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(back.value()->pixel(x, y), original->pixel(x, y)) << x << "," << y;
 }
 
 TEST_F(ImageFiles, EveryPngColourTypeDecodes) {
@@ -154,10 +154,10 @@ TEST_F(ImageFiles, EveryPngColourTypeDecodes) {
     for (const auto& c : cases) {
         std::string file = path("case.png");
         writePng(file, 2, 1, c.depth, c.type, {c.row}, c.extra, c.interlaced);
-        ImageResult r = loadImageFile(file);
-        ASSERT_TRUE(r) << c.name << ": " << r.error;
-        EXPECT_EQ(r.image->pixel(0, 0), c.left) << c.name;
-        EXPECT_EQ(r.image->pixel(1, 0), c.right) << c.name;
+        auto r = loadImageFile(file);
+        ASSERT_TRUE(r) << c.name << ": " << r.error();
+        EXPECT_EQ(r.value()->pixel(0, 0), c.left) << c.name;
+        EXPECT_EQ(r.value()->pixel(1, 0), c.right) << c.name;
     }
 }
 
@@ -169,13 +169,13 @@ TEST_F(ImageFiles, JpegDecodesInColourAndGrey) {
     } cases[] = {{false, 0xd62828, 0x2a9d8f}, {true, 0x282828, 0x8f8f8f}};
     for (auto c : cases) {
         writeJpeg(path("p.jpg"), 16, 8, c.gray, colour);
-        ImageResult r = loadImageFile(path("p.jpg"));
-        ASSERT_TRUE(r) << r.error;
-        ASSERT_EQ(r.image->width, 16);
-        ASSERT_EQ(r.image->height, 8);
+        auto r = loadImageFile(path("p.jpg"));
+        ASSERT_TRUE(r) << r.error();
+        ASSERT_EQ(r.value()->width, 16);
+        ASSERT_EQ(r.value()->height, 8);
         // Lossy: near the colours, away from the edge between them; always opaque.
         for (auto [x, want] : {std::pair{2, c.left}, std::pair{13, c.right}}) {
-            std::uint32_t p = r.image->pixel(x, 4);
+            std::uint32_t p = r.value()->pixel(x, 4);
             EXPECT_EQ(alphaOf(p), 255);
             EXPECT_NEAR(redOf(p), int(want >> 16 & 0xff), 12) << "gray " << c.gray;
             EXPECT_NEAR(greenOf(p), int(want >> 8 & 0xff), 12) << "gray " << c.gray;
@@ -186,7 +186,7 @@ TEST_F(ImageFiles, JpegDecodesInColourAndGrey) {
 
 TEST_F(ImageFiles, BadFilesGiveClearErrors) {
     auto sample = pictureOf(64, 64, [](int x, int y) { return opaque(std::uint32_t(x * 4) << 16 | std::uint32_t(y * 4)); });
-    ASSERT_EQ(savePng(*sample, path("whole.png")), "");
+    ASSERT_TRUE(savePng(*sample, path("whole.png")));
     auto gradient = [](int x, int y) { return std::uint32_t(x * 4) << 8 | std::uint32_t(y * 4); };
     writeJpeg(path("whole.jpg"), 64, 64, false, gradient);
     writeJpeg(path("progressive.jpg"), 64, 64, false, gradient, true);
@@ -232,16 +232,15 @@ TEST_F(ImageFiles, BadFilesGiveClearErrors) {
     };
     for (auto& c : cases) {
         write(path(c.file), c.bytes);
-        ImageResult r = loadImageFile(path(c.file));
+        auto r = loadImageFile(path(c.file));
         EXPECT_FALSE(r) << c.file;
-        EXPECT_EQ(r.image, nullptr);
-        EXPECT_EQ(r.error, path(c.file) + ": " + c.error);
+        EXPECT_EQ(r.error(), path(c.file) + ": " + c.error);
     }
     // Files that cannot be read at all.
-    EXPECT_EQ(loadImageFile(path("missing.png")).error, path("missing.png") + ": cannot be read: No such file or directory");
-    EXPECT_EQ(loadImageFile(dir.string()).error, dir.string() + ": cannot be read: Is a directory");
+    EXPECT_EQ(loadImageFile(path("missing.png")).error(), path("missing.png") + ": cannot be read: No such file or directory");
+    EXPECT_EQ(loadImageFile(dir.string()).error(), dir.string() + ": cannot be read: Is a directory");
     // Bytes in memory are named as the caller says.
-    EXPECT_EQ(decodeImage(nullptr, 0, "photo").error, "photo: not a PNG or JPEG picture");
+    EXPECT_EQ(decodeImage(nullptr, 0, "photo").error(), "photo: not a PNG or JPEG picture");
 }
 
 // The checksum of PNG chunks.
@@ -321,11 +320,11 @@ TEST_F(ImageFiles, PicturesPastTheBudgetAreRefusedBeforeAllocating) {
     };
     for (auto& c : cases) {
         std::string error;
-        double rise = peakRiseMiB([&] { error = decodeImage(c.bytes.data(), c.bytes.size(), "p").error; });
+        double rise = peakRiseMiB([&] { error = decodeImage(c.bytes.data(), c.bytes.size(), "p").error(); });
         EXPECT_LT(rise, 8) << c.name;
-        ImageResult r = decodeImage(c.bytes.data(), c.bytes.size(), "p");
+        auto r = decodeImage(c.bytes.data(), c.bytes.size(), "p");
         EXPECT_FALSE(r) << c.name;
-        EXPECT_EQ(r.error, std::string("p: the picture is too large (") + c.size +
+        EXPECT_EQ(r.error(), std::string("p: the picture is too large (") + c.size +
                                " pixels; the most is 4096 a side and 64 MiB of pixels)") << c.name;
     }
 }
@@ -336,10 +335,10 @@ TEST_F(ImageFiles, APictureAtTheBudgetDecodesIntoOneBuffer) {
     double rise = peakRiseMiB([&] { decodeImage(bytes.data(), bytes.size(), "full.png"); });
     // The picture itself and a little: not a second picture-sized buffer beside it.
     EXPECT_LT(rise, pictureMiB * 1.25);
-    ImageResult r = decodeImage(bytes.data(), bytes.size(), "full.png");
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.image->width, maxPictureSide);
-    EXPECT_EQ(r.image->pixel(maxPictureSide - 1, maxPictureSide - 1), 0xff000000u);
+    auto r = decodeImage(bytes.data(), bytes.size(), "full.png");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r.value()->width, maxPictureSide);
+    EXPECT_EQ(r.value()->pixel(maxPictureSide - 1, maxPictureSide - 1), 0xff000000u);
 }
 
 TEST_F(ImageFiles, CutFilesFailBeforeSpendingThePictureBuffer) {
@@ -359,15 +358,15 @@ TEST_F(ImageFiles, CutFilesFailBeforeSpendingThePictureBuffer) {
     for (auto& c : cases) {
         double rise = peakRiseMiB([&] { decodeImage(c.bytes.data(), c.bytes.size(), "p"); });
         EXPECT_LT(rise, 8) << c.name;
-        EXPECT_EQ(decodeImage(c.bytes.data(), c.bytes.size(), "p").error, c.error) << c.name;
+        EXPECT_EQ(decodeImage(c.bytes.data(), c.bytes.size(), "p").error(), c.error) << c.name;
     }
 }
 
 TEST_F(ImageFiles, SavingWhereNothingCanBeWrittenSaysSo) {
     auto img = pictureOf(2, 2, [](int, int) { return opaque(0); });
     std::string target = path("no-such-folder/shot.png");
-    EXPECT_EQ(savePng(*img, target), target + ": cannot be written: No such file or directory");
-    EXPECT_EQ(savePng(PixelImage{}, path("empty.png")), path("empty.png") + ": cannot be written: the picture has no pixels");
+    EXPECT_EQ(savePng(*img, target).error(), target + ": cannot be written: No such file or directory");
+    EXPECT_EQ(savePng(PixelImage{}, path("empty.png")).error(), path("empty.png") + ": cannot be written: the picture has no pixels");
 }
 
 }  // namespace

@@ -119,13 +119,14 @@ void checkLinks(const ParsedLibrary& lib, Faults& faults) {
     if (faults.count() == faultsBeforeLoops) checkNesting(lib, faults);
 }
 
-std::vector<std::string> unregisteredClasses(const Library& lib, const ClassRegistry& registry) {
-    std::vector<std::string> out;
+std::string unregisteredClasses(const Library& lib, const ClassRegistry& registry) {
+    std::string out;
     for (auto& name : lib.symbolNames()) {
         const Symbol* s = lib.find(name);
         if (s->kind != Symbol::Kind::Clip || s->timeline.className.empty() || registry.has(s->timeline.className)) continue;
-        out.push_back(s->origin + ": symbol " + content::quoted(name) + ": bound to the class " + content::quoted(s->timeline.className) +
-                      ", which is not registered");
+        if (!out.empty()) out += '\n';
+        out += s->origin + ": symbol " + content::quoted(name) + ": bound to the class " +
+               content::quoted(s->timeline.className) + ", which is not registered";
     }
     return out;
 }

@@ -13,7 +13,8 @@ namespace rt::content {
 
 void checkLinks(const ParsedLibrary& lib, Faults& faults);
 
-// Faults for clips bound to classes the registry does not know, with their symbol's origin.
-std::vector<std::string> unregisteredClasses(const Library& lib, const ClassRegistry& registry);
+// Faults for clips bound to classes the registry does not know, with their symbol's origin,
+// one a line; empty when every class is registered.
+std::string unregisteredClasses(const Library& lib, const ClassRegistry& registry);
 
 }  // namespace rt::content

@@ -10,10 +10,8 @@ namespace rt {
 
 namespace image {
 
-ImageResult failure(std::string_view name, std::string_view what) {
-    ImageResult r;
-    r.error = std::string(name) + ": " + std::string(what);
-    return r;
+Status failure(std::string_view name, std::string_view what) {
+    return Status::failure(std::string(name) + ": " + std::string(what));
 }
 
 std::string sizeProblem(std::int64_t width, std::int64_t height) {
@@ -36,13 +34,13 @@ bool looksLikeJpeg(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace image
 
-ImageResult decodeImage(const std::uint8_t* data, std::size_t size, std::string_view name) {
+Result<std::shared_ptr<PixelImage>> decodeImage(const std::uint8_t* data, std::size_t size, std::string_view name) {
     if (data && image::looksLikePng(data, size)) return image::decodePng(data, size, name);
     if (data && image::looksLikeJpeg(data, size)) return image::decodeJpeg(data, size, name);
     return image::failure(name, "not a PNG or JPEG picture");
 }
 
-ImageResult loadImageFile(const std::string& path) {
+Result<std::shared_ptr<PixelImage>> loadImageFile(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return image::failure(path, std::string("cannot be read: ") + std::strerror(errno));
     std::vector<std::uint8_t> bytes;

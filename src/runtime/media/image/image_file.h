@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/base/result.h"
 #include "runtime/display/pixel_image.h"
 
 namespace rt {
@@ -22,17 +23,11 @@ namespace rt {
 inline constexpr int maxPictureSide = 4096;
 inline constexpr std::int64_t maxPictureBytes = std::int64_t(64) << 20;
 
-struct ImageResult {
-    std::shared_ptr<PixelImage> image;  // null on failure
-    std::string error;                  // empty on success
-    explicit operator bool() const { return image != nullptr; }
-};
-
 // Reads and decodes a file; the kind is found from the bytes, not the name.
-ImageResult loadImageFile(const std::string& path);
+Result<std::shared_ptr<PixelImage>> loadImageFile(const std::string& path);
 // Decodes bytes in memory; `name` appears in error texts.
-ImageResult decodeImage(const std::uint8_t* data, std::size_t size, std::string_view name);
-// Writes a PNG (for screenshots and golden images). Returns an error text, empty on success.
-std::string savePng(const PixelImage& image, const std::string& path);
+Result<std::shared_ptr<PixelImage>> decodeImage(const std::uint8_t* data, std::size_t size, std::string_view name);
+// Writes a PNG (for screenshots and golden images).
+Status savePng(const PixelImage& image, const std::string& path);
 
 }  // namespace rt

@@ -68,7 +68,7 @@ bool everyComponentHasData(const jpeg_decompress_struct& cinfo) {
 
 }  // namespace
 
-ImageResult decodeJpeg(const std::uint8_t* data, std::size_t size, std::string_view name) {
+Result<std::shared_ptr<PixelImage>> decodeJpeg(const std::uint8_t* data, std::size_t size, std::string_view name) {
     if (!jpegReachesEnd(data, size)) return failure(name, "the JPEG data is truncated");
     auto r = std::make_unique<JpegRead>();
     auto cinfo = std::make_unique<jpeg_decompress_struct>();
@@ -123,9 +123,7 @@ ImageResult decodeJpeg(const std::uint8_t* data, std::size_t size, std::string_v
     jpeg_finish_decompress(cinfo.get());
     jpeg_destroy_decompress(cinfo.get());
     if (r->truncated) return failure(name, "the JPEG data is truncated");
-    ImageResult result;
-    result.image = std::move(r->image);
-    return result;
+    return std::move(r->image);
 }
 
 }  // namespace rt::image

@@ -46,7 +46,7 @@ void onWarning(png_structp, png_const_charp) {}  // recoverable; the picture sti
 
 }  // namespace
 
-ImageResult decodePng(const std::uint8_t* data, std::size_t size, std::string_view name) {
+Result<std::shared_ptr<PixelImage>> decodePng(const std::uint8_t* data, std::size_t size, std::string_view name) {
     if (!pngReachesEnd(data, size)) return failure(name, "the PNG data is truncated");
     auto r = std::make_unique<PngRead>();
     r->data = data;
@@ -92,9 +92,7 @@ ImageResult decodePng(const std::uint8_t* data, std::size_t size, std::string_vi
         for (png_uint_32 x = 0; x < width; ++x, rgba += 4)
             pixels[x] = premultiplied(rgba[0], rgba[1], rgba[2], rgba[3]);  // reads a pixel, then writes it
     }
-    ImageResult result;
-    result.image = std::move(r->image);
-    return result;
+    return std::move(r->image);
 }
 
 }  // namespace rt::image
