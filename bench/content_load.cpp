@@ -1,5 +1,6 @@
 // Loading symbol libraries: the sample (file read, parse, checks, PNG decode) and a generated
-// library of about 2,000 symbols, the size of a whole book, from memory and from a file.
+// library of about 2,000 symbols, the size of a whole book, from memory and from a file; and
+// making a clip whose one frame places thousands of children.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "runtime/content/library_loader.h"
+#include "runtime/display/clip.h"
 
 namespace {
 
@@ -38,8 +40,9 @@ std::string largeLibrary() {
                  " x=10 y=20 tween\n    key 48 x=200 rotation=30 tween\n    key 96 x=10\n";
         }
         t += "  place t" + std::to_string(i % texts) + " name=words depth=7 frames=10-96 maskedBy=p0\n";
-        // Each clip holds the one before it, as pages hold their parts.
-        if (i > 0) t += "  place c" + std::to_string(i - 1) + " name=inner depth=8 frames=1-24\n";
+        // Each clip holds the one before it, as pages hold their parts, in chains of 20
+        // (clips nest at most 100 deep).
+        if (i % 20 > 0) t += "  place c" + std::to_string(i - 1) + " name=inner depth=8 frames=1-24\n";
         t += "  sound narration" + n + " frames=1-72\nend\n";
     }
     return t;
@@ -48,12 +51,12 @@ std::string largeLibrary() {
 void BM_LoadSample(benchmark::State& state) {
     auto path = std::filesystem::path(STORYBOOK_SOURCE_DIR) / "tests/sample/sample.lib";
     for (auto _ : state) {
-        rt::LoadResult r = rt::loadLibraryFile(path);
+        auto r = rt::loadLibraryFile(path);
         if (!r) {
             state.SkipWithError(r.error().c_str());
             return;
         }
-        benchmark::DoNotOptimize(r.library);
+        benchmark::DoNotOptimize(r.value());
     }
 }
 BENCHMARK(BM_LoadSample)->Unit(benchmark::kMicrosecond);
@@ -63,12 +66,12 @@ void BM_LoadLargeFromText(benchmark::State& state) {
     rt::LoadOptions o;
     o.displayName = "large.lib";
     for (auto _ : state) {
-        rt::LoadResult r = rt::loadLibraryText(text, o);
+        auto r = rt::loadLibraryText(text, o);
         if (!r) {
             state.SkipWithError(r.error().c_str());
             return;
         }
-        benchmark::DoNotOptimize(r.library);
+        benchmark::DoNotOptimize(r.value());
     }
     state.counters["symbols"] = 2000;
     state.counters["bytes"] = static_cast<double>(text.size());
@@ -80,15 +83,61 @@ void BM_LoadLargeFromFile(benchmark::State& state) {
     auto path = std::filesystem::temp_directory_path() / "storybook-bench-large.lib";
     std::ofstream(path, std::ios::binary) << largeLibrary();
     for (auto _ : state) {
-        rt::LoadResult r = rt::loadLibraryFile(path);
+        auto r = rt::loadLibraryFile(path);
         if (!r) {
             state.SkipWithError(r.error().c_str());
             break;
         }
-        benchmark::DoNotOptimize(r.library);
+        benchmark::DoNotOptimize(r.value());
     }
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_LoadLargeFromFile)->Unit(benchmark::kMillisecond);
+
+// One clip of one frame with `placements` children, each on its own depth and named.
+std::string crowdedClip(int placements) {
+    std::string t = "shape dot\n  rect 0 0 2 2 fill=#000000\nend\nclip crowd\n";
+    for (int i = 0; i < placements; ++i) {
+        std::string n = std::to_string(i);
+        t += "  place dot name=d" + n + " depth=" + std::to_string(i + 1) + " x=" + std::to_string(i % 320) + "\n";
+    }
+    return t + "end\n";
+}
+
+void BM_LoadCrowdedClip(benchmark::State& state) {
+    const std::string text = crowdedClip(static_cast<int>(state.range(0)));
+    rt::LoadOptions o;
+    o.displayName = "crowd.lib";
+    for (auto _ : state) {
+        auto r = rt::loadLibraryText(text, o);
+        if (!r) {
+            state.SkipWithError(r.error().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_LoadCrowdedClip)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// Making the clip builds its frame: every child made, named and put on its depth.
+void BM_MakeCrowdedClip(benchmark::State& state) {
+    rt::LoadOptions o;
+    o.displayName = "crowd.lib";
+    auto r = rt::loadLibraryText(crowdedClip(static_cast<int>(state.range(0))), o);
+    if (!r) {
+        state.SkipWithError(r.error().c_str());
+        return;
+    }
+    const auto library = r.value();
+    for (auto _ : state) {
+        auto clip = library->makeClip("crowd");
+        if (!clip || clip->numChildren() != state.range(0)) {
+            state.SkipWithError("the clip is not whole");
+            return;
+        }
+        benchmark::DoNotOptimize(clip);
+    }
+}
+BENCHMARK(BM_MakeCrowdedClip)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -61,7 +61,7 @@ void BM_LoadSampleLibrary(benchmark::State& state) {
             state.SkipWithError(loaded.error().c_str());
             return;
         }
-        benchmark::DoNotOptimize(loaded.library);
+        benchmark::DoNotOptimize(loaded.value());
     }
 }
 BENCHMARK(BM_LoadSampleLibrary)->Unit(benchmark::kMicrosecond);

@@ -24,9 +24,9 @@ AppEntry storybookAppEntry(StorybookAppOptions options) {
         registerAppClasses(rt::ClassRegistry::global());
 
         auto packages = std::make_shared<rt::Packages>(host.installFolder.root(), host.stage.completions());
-        rt::LoadResult loaded = packages->load(options.library);
+        auto loaded = packages->load(options.library);
         if (!loaded) return rt::Status::failure(options.library + ": " + loaded.error());
-        host.stage.setFrameRate(loaded.library->frameRate());
+        host.stage.setFrameRate(loaded.value()->frameRate());
 
         appPlatform platform;
         platform.stage = &host.stage;
@@ -40,7 +40,7 @@ AppEntry storybookAppEntry(StorybookAppOptions options) {
         platform.launchArgs = host.launchArgs;
         appPlatform::install(std::move(platform));
 
-        std::shared_ptr<rt::Clip> app = loaded.library->makeClip(mainSymbol);
+        std::shared_ptr<rt::Clip> app = loaded.value()->makeClip(mainSymbol);
         if (!std::dynamic_pointer_cast<::main>(app)) {
             appPlatform::clear();
             return rt::Status::failure(options.library + ": the symbol \"" + mainSymbol + "\" is missing or not bound to class main");

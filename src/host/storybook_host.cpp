@@ -127,8 +127,7 @@ rt::Status StorybookHost::writeScreenPicture(const rt::PixelImage& picture, cons
         auto* row = opaque.row(y);
         for (int x = 0; x < opaque.width; ++x) row[x] |= 0xff000000u;
     }
-    if (auto error = rt::savePng(opaque, path); !error.empty()) return rt::Status::failure(error);
-    return {};
+    return rt::savePng(opaque, path);
 }
 
 AppEntry libraryEntry(std::string library, std::string symbol) {
@@ -144,8 +143,8 @@ AppEntry libraryEntry(std::string library, std::string symbol) {
         options.classes = &rt::ClassRegistry::global();
         auto loaded = rt::loadLibraryFile(file, options);
         if (!loaded) return rt::Status::failure(loaded.error());
-        host.stage.setFrameRate(loaded.library->frameRate());
-        auto clip = loaded.library->makeClip(symbol);
+        host.stage.setFrameRate(loaded.value()->frameRate());
+        auto clip = loaded.value()->makeClip(symbol);
         if (!clip) return rt::Status::failure(file.string() + ": no clip symbol \"" + symbol + "\"");
         // Content is authored for the reference page; like the app, fit it to the display,
         // top-left, keeping its proportions, now and on every resize.

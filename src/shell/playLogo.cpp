@@ -13,18 +13,18 @@ playLogo::playLogo(std::shared_ptr<rt::Packages> packages, const std::string& fi
         rt::log("logo " + file + ": no packages to load from");
         return;
     }
-    logoLdr_ = packages_->loadLater(file, [this](const rt::LoadResult& result) { logoReady(result); });
+    logoLdr_ = packages_->loadLater(file, [this](const rt::Result<std::shared_ptr<const rt::Library>>& result) { logoReady(result); });
 }
 
 playLogo::~playLogo() { destroy(); }
 
-void playLogo::logoReady(const rt::LoadResult& result) {
+void playLogo::logoReady(const rt::Result<std::shared_ptr<const rt::Library>>& result) {
     if (!result) {
         rt::log("logo " + file_ + " cannot be shown: " + result.error());
         return;
     }
-    packageName_ = result.library->name();
-    mcAnim = result.library->makeClip(symbolName);
+    packageName_ = result.value()->name();
+    mcAnim = result.value()->makeClip(symbolName);
     if (!mcAnim || !themc) {
         rt::log("logo " + file_ + " has no clip \"" + std::string(symbolName) + "\"");
         return;

@@ -37,7 +37,7 @@ public:
     rt::Clip* themc;
 
 private:
-    void logoReady(const rt::LoadResult& result);
+    void logoReady(const rt::Result<std::shared_ptr<const rt::Library>>& result);
     void watchFrame();
 
     std::shared_ptr<rt::Packages> packages_;

@@ -124,13 +124,13 @@ TEST_F(HostRun, ScreenshotIsTheDisplaysPicture) {
     const std::string file = data / "shot.png";
     ASSERT_TRUE(runText(*h, "wait 100\nscreenshot " + file + "\n"));
     auto shot = rt::loadImageFile(file);
-    ASSERT_TRUE(shot) << shot.error;
-    ASSERT_EQ(shot.image->width, 200);
-    ASSERT_EQ(shot.image->height, 300);
+    ASSERT_TRUE(shot) << shot.error();
+    ASSERT_EQ(shot.value()->width, 200);
+    ASSERT_EQ(shot.value()->height, 300);
     // The button's colour where the button is, the backdrop's elsewhere, every pixel opaque.
-    EXPECT_EQ(shot.image->pixel(125, 125), 0xff88aaddu);
-    EXPECT_EQ(shot.image->pixel(10, 10), 0xfffff0e0u);
-    EXPECT_EQ(shot.image->pixel(199, 299) >> 24, 0xffu);
+    EXPECT_EQ(shot.value()->pixel(125, 125), 0xff88aaddu);
+    EXPECT_EQ(shot.value()->pixel(10, 10), 0xfffff0e0u);
+    EXPECT_EQ(shot.value()->pixel(199, 299) >> 24, 0xffu);
 
     auto bad = runText(*h, "wait 10\nscreenshot /nonexistent/folder/x.png\nstate\n");
     ASSERT_FALSE(bad);

@@ -62,8 +62,8 @@ TEST(Program, HeadlessRunsAScriptFromTheCommandLine) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "frame=25 label=rainbow\nframe=39 label=hello\n");
     auto picture = rt::loadImageFile(shot);
-    ASSERT_TRUE(picture) << picture.error;
-    EXPECT_EQ(picture.image->width, 320);
+    ASSERT_TRUE(picture) << picture.error();
+    EXPECT_EQ(picture.value()->width, 320);
     const std::string log = readText(logFile);
     EXPECT_NE(log.find("device iphone5 (iPhone OS 7.1.2 iPhone5,2)"), std::string::npos) << log;
     EXPECT_TRUE(std::filesystem::is_directory(tmp.path() / "data"));
@@ -133,9 +133,9 @@ TEST(Program, DesktopWindowShowsWhatTheHeadlessHostShows) {
     ASSERT_EQ(headlessRun.exitCode, 0) << headlessRun.err;
     auto expected = rt::loadImageFile(tmp / "headless.png");
     auto before = rt::loadImageFile(tmp / "before.png");
-    ASSERT_TRUE(expected && before) << expected.error << before.error;
+    ASSERT_TRUE(expected && before) << expected.error() << before.error();
     // The scene moves: a picture a frame off would not pass for the right one.
-    ASSERT_FALSE(rt::test::imagesMatch(*before.image, *expected.image));
+    ASSERT_FALSE(rt::test::imagesMatch(*before.value(), *expected.value()));
 
     // A machine busy enough to stall the real clock for a whole frame (a sanitizer build,
     // a loaded machine) drops frames, and the desktop host says so in its log: such a run
@@ -160,8 +160,8 @@ TEST(Program, DesktopWindowShowsWhatTheHeadlessHostShows) {
                          << desktopRun.err.substr(desktopRun.err.find("host: a frame came"), 80);
         }
         auto actual = rt::loadImageFile(tmp / "desktop.png");
-        ASSERT_TRUE(actual) << actual.error;
-        auto same = rt::test::imagesMatch(*actual.image, *expected.image);
+        ASSERT_TRUE(actual) << actual.error();
+        auto same = rt::test::imagesMatch(*actual.value(), *expected.value());
         if (!same)
             std::filesystem::copy_file(tmp / "desktop.png", std::string(STORYBOOK_BINARY_DIR) + "/desktop-mismatch.png",
                                        std::filesystem::copy_options::overwrite_existing);

@@ -41,12 +41,12 @@ TEST(Sample, ScriptTapsTheSceneAndTakesScreenshots) {
     EXPECT_EQ(chickClip->currentLabel(), "hop");
 
     auto before = rt::loadImageFile(a), after = rt::loadImageFile(b);
-    ASSERT_TRUE(before) << before.error;
-    ASSERT_TRUE(after) << after.error;
-    EXPECT_EQ(before.image->width, 320);
-    EXPECT_EQ(before.image->height, 480);
+    ASSERT_TRUE(before) << before.error();
+    ASSERT_TRUE(after) << after.error();
+    EXPECT_EQ(before.value()->width, 320);
+    EXPECT_EQ(before.value()->height, 480);
     // "hello" brings in the panel and its note: a different picture.
-    EXPECT_FALSE(rt::test::imagesMatch(*after.image, *before.image));
+    EXPECT_FALSE(rt::test::imagesMatch(*after.value(), *before.value()));
 }
 
 // The scene at frame 46 (rainbow revealed through its mask, the texts faded in, the clouds

@@ -115,10 +115,10 @@ const FaultCase faultCases[] = {
 
 TEST(ContentFaults, EachFaultNamesFileLineSymbolAndFrame) {
     for (const auto& c : faultCases) {
-        LoadResult r = loadText(shapes + c.text, "books/page1.lib");
-        EXPECT_FALSE(r.library) << c.what;
-        ASSERT_FALSE(r.faults.empty()) << c.what;
-        EXPECT_EQ(r.faults.front(), c.fault) << c.what << "\nall faults:\n" << r.error();
+        LibraryResult r = loadText(shapes + c.text, "books/page1.lib");
+        EXPECT_FALSE(r) << c.what;
+        ASSERT_FALSE(r) << c.what;
+        EXPECT_EQ(faultsOf(r).front(), c.fault) << c.what << "\nall faults:\n" << r.error();
     }
 }
 
@@ -130,47 +130,47 @@ TEST(ContentFaults, LibraryStatement) {
         {"library x speed=3\n", "x.lib:1: library has no attribute \"speed\""},
     };
     for (auto& [text, fault] : cases) {
-        LoadResult r = loadText(text, "x.lib");
-        ASSERT_FALSE(r.faults.empty()) << text;
-        EXPECT_EQ(r.faults.front(), fault);
+        LibraryResult r = loadText(text, "x.lib");
+        ASSERT_FALSE(r) << text;
+        EXPECT_EQ(faultsOf(r).front(), fault);
     }
 }
 
 TEST(ContentFaults, AllFaultsComeInLineOrderAndStopAfterFifty) {
     // Faults found when a clip ends, or after the whole file, still come in line order.
-    LoadResult r = loadText("clip c frames=5\n  place nothing\n  label x 9\nend\nshape s\n  rect 0 0 1\nend\n", "f.lib");
-    ASSERT_EQ(r.faults.size(), 3u) << r.error();
-    EXPECT_EQ(r.faults[0], "f.lib:2: symbol \"c\", frame 1: placement of unknown symbol \"nothing\"");
-    EXPECT_EQ(r.faults[1], "f.lib:3: symbol \"c\", frame 9: label \"x\" is past the clip's 5 frames");
-    EXPECT_EQ(r.faults[2], "f.lib:6: symbol \"s\": rect needs its height");
-    EXPECT_EQ(r.error(), r.faults[0] + "\n" + r.faults[1] + "\n" + r.faults[2]);
+    LibraryResult r = loadText("clip c frames=5\n  place nothing\n  label x 9\nend\nshape s\n  rect 0 0 1\nend\n", "f.lib");
+    ASSERT_EQ(faultsOf(r).size(), 3u) << r.error();
+    EXPECT_EQ(faultsOf(r)[0], "f.lib:2: symbol \"c\", frame 1: placement of unknown symbol \"nothing\"");
+    EXPECT_EQ(faultsOf(r)[1], "f.lib:3: symbol \"c\", frame 9: label \"x\" is past the clip's 5 frames");
+    EXPECT_EQ(faultsOf(r)[2], "f.lib:6: symbol \"s\": rect needs its height");
+    EXPECT_EQ(r.error(), faultsOf(r)[0] + "\n" + faultsOf(r)[1] + "\n" + faultsOf(r)[2]);
 
     std::string many;
     for (int i = 0; i < 60; ++i) many += "oops\n";
     r = loadText(many, "f.lib");
-    ASSERT_EQ(r.faults.size(), 51u);
-    EXPECT_EQ(r.faults[49], "f.lib:50: unknown statement \"oops\"");
-    EXPECT_EQ(r.faults[50], "f.lib: 10 more faults not shown");
+    ASSERT_EQ(faultsOf(r).size(), 51u);
+    EXPECT_EQ(faultsOf(r)[49], "f.lib:50: unknown statement \"oops\"");
+    EXPECT_EQ(faultsOf(r)[50], "f.lib: 10 more faults not shown");
 }
 
 TEST(ContentFaults, FilesThatCannotBeRead) {
     TempFolder dir;
-    LoadResult missing = loadLibraryFile(dir.path() / "none.lib", {.displayName = "books/none.lib"});
-    ASSERT_EQ(missing.faults.size(), 1u);
-    EXPECT_EQ(missing.faults[0], "books/none.lib: cannot be read: no such file");
+    LibraryResult missing = loadLibraryFile(dir.path() / "none.lib", {.displayName = "books/none.lib"});
+    ASSERT_EQ(faultsOf(missing).size(), 1u);
+    EXPECT_EQ(faultsOf(missing)[0], "books/none.lib: cannot be read: no such file");
 
-    LoadResult folder = loadLibraryFile(dir.path(), {.displayName = "books"});
-    ASSERT_EQ(folder.faults.size(), 1u);
-    EXPECT_EQ(folder.faults[0], "books: cannot be read: not a file");
+    LibraryResult folder = loadLibraryFile(dir.path(), {.displayName = "books"});
+    ASSERT_EQ(faultsOf(folder).size(), 1u);
+    EXPECT_EQ(faultsOf(folder)[0], "books: cannot be read: not a file");
 
     // A bitmap whose file is missing, or is not a picture: the picture loader's text, at the
     // bitmap's line.
     dir.write("page.lib", "// pictures\nbitmap gone file=\"pics/gone.png\"\nbitmap junk file=\"junk.png\"\n");
     dir.write("junk.png", "this is text, not a picture");
-    LoadResult pics = loadLibraryFile(dir.path() / "page.lib", {.displayName = "books/page.lib"});
-    ASSERT_EQ(pics.faults.size(), 2u) << pics.error();
-    EXPECT_EQ(pics.faults[0].rfind("books/page.lib:2: symbol \"gone\": pics/gone.png: ", 0), 0u) << pics.faults[0];
-    EXPECT_EQ(pics.faults[1].rfind("books/page.lib:3: symbol \"junk\": junk.png: ", 0), 0u) << pics.faults[1];
+    LibraryResult pics = loadLibraryFile(dir.path() / "page.lib", {.displayName = "books/page.lib"});
+    ASSERT_EQ(faultsOf(pics).size(), 2u) << pics.error();
+    EXPECT_EQ(faultsOf(pics)[0].rfind("books/page.lib:2: symbol \"gone\": pics/gone.png: ", 0), 0u) << faultsOf(pics)[0];
+    EXPECT_EQ(faultsOf(pics)[1].rfind("books/page.lib:3: symbol \"junk\": junk.png: ", 0), 0u) << faultsOf(pics)[1];
 }
 
 class DummyScene : public Clip {
@@ -185,10 +185,10 @@ TEST(ContentFaults, BoundClassesCheckedWhenAsked) {
     LoadOptions o;
     o.displayName = "books/page1.lib";
     o.classes = &registry;
-    LoadResult r = loadLibraryText(text, o);
-    EXPECT_FALSE(r.library);
-    ASSERT_EQ(r.faults.size(), 1u) << r.error();
-    EXPECT_EQ(r.faults[0], "books/page1.lib:1: symbol \"page\": bound to the class \"pageOne\", which is not registered");
+    LibraryResult r = loadLibraryText(text, o);
+    EXPECT_FALSE(r);
+    ASSERT_EQ(faultsOf(r).size(), 1u) << r.error();
+    EXPECT_EQ(faultsOf(r)[0], "books/page1.lib:1: symbol \"page\": bound to the class \"pageOne\", which is not registered");
 
     // Unchecked, the same text loads (an unknown class makes a plain clip, with a log line).
     o.classes = nullptr;

@@ -16,7 +16,20 @@
 
 namespace rt::test {
 
+using LibraryResult = Result<std::shared_ptr<const Library>>;
 
+// The faults of a failed load, one each.
+inline std::vector<std::string> faultsOf(const LibraryResult& r) {
+    std::vector<std::string> lines;
+    if (r) return lines;
+    std::string_view text = r.error();
+    while (true) {
+        auto end = text.find('\n');
+        lines.emplace_back(text.substr(0, end));
+        if (end == std::string_view::npos) return lines;
+        text = text.substr(end + 1);
+    }
+}
 
 inline std::filesystem::path sourcePath(const std::string& relative) {
     return std::filesystem::path(STORYBOOK_SOURCE_DIR) / relative;
@@ -28,7 +41,7 @@ inline std::string readText(const std::filesystem::path& p) {
 }
 
 // Loads text as the library file `name`; bitmaps are looked for in the sample's folder.
-inline LoadResult loadText(std::string_view text, std::string name = "test.lib") {
+inline LibraryResult loadText(std::string_view text, std::string name = "test.lib") {
     LoadOptions o;
     o.displayName = std::move(name);
     o.folder = sourcePath("tests/sample");
@@ -37,9 +50,9 @@ inline LoadResult loadText(std::string_view text, std::string name = "test.lib")
 
 // The library, or a failure that shows every fault.
 inline std::shared_ptr<const Library> loadOk(std::string_view text) {
-    LoadResult r = loadText(text);
+    LibraryResult r = loadText(text);
     EXPECT_TRUE(r) << r.error();
-    return r.library;
+    return r ? r.value() : nullptr;
 }
 
 }  // namespace rt::test

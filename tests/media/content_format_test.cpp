@@ -24,10 +24,10 @@ TEST(ContentFormat, LibraryNameAndFrameRate) {
     EXPECT_DOUBLE_EQ(lib->frameRate(), 30);
 
     // Without the statement: the file's name and 24 frames a second.
-    LoadResult r = loadText("shape s\n rect 0 0 1 1 fill=#000000\nend\n", "books/page3.lib");
+    LibraryResult r = loadText("shape s\n rect 0 0 1 1 fill=#000000\nend\n", "books/page3.lib");
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(r.library->name(), "page3");
-    EXPECT_DOUBLE_EQ(r.library->frameRate(), 24);
+    EXPECT_EQ(r.value()->name(), "page3");
+    EXPECT_DOUBLE_EQ(r.value()->frameRate(), 24);
 }
 
 TEST(ContentFormat, CommentsStringsContinuationsAndLineEndings) {

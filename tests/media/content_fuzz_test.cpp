@@ -74,20 +74,20 @@ protected:
 };
 
 void checkOutcome(const std::string& text, int& loaded) {
-    LoadResult r = loadText(text, "fuzz.lib");
+    LibraryResult r = loadText(text, "fuzz.lib");
     if (r) {
-        ASSERT_TRUE(r.faults.empty());
+        ASSERT_TRUE(r);
         ++loaded;
-        for (auto& name : r.library->symbolNames()) {
-            auto object = r.library->make(name);
+        for (auto& name : r.value()->symbolNames()) {
+            auto object = r.value()->make(name);
             ASSERT_TRUE(object) << name;
             if (auto* clip = object->asClip())
                 for (int i = 0; i < 3; ++i) clip->advance();
         }
         return;
     }
-    ASSERT_FALSE(r.faults.empty()) << text;
-    for (auto& f : r.faults) ASSERT_EQ(f.rfind("fuzz.lib", 0), 0u) << f;
+    ASSERT_FALSE(r) << text;
+    for (auto& f : faultsOf(r)) ASSERT_EQ(f.rfind("fuzz.lib", 0), 0u) << f;
 }
 
 TEST_F(ContentFuzz, DamagedSamplesNeverCrash) {

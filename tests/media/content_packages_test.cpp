@@ -42,13 +42,13 @@ TEST_F(ContentPackages, LoadedDefinitionsAreMadeByName) {
     EXPECT_FALSE(packages.hasDefinition("page1"));
     EXPECT_EQ(packages.make("page1"), nullptr);
 
-    LoadResult r = packages.load("books/page1.lib");
+    LibraryResult r = packages.load("books/page1.lib");
     ASSERT_TRUE(r) << r.error();
     auto page = packages.makeClip("page1");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->totalFrames(), 3);
     ASSERT_TRUE(page->childByName("tree"));
-    EXPECT_EQ(packages.definer("page1"), r.library);
+    EXPECT_EQ(packages.definer("page1"), r.value());
 
     // A second package adds its names; where both define one, the first loaded keeps it.
     ASSERT_TRUE(packages.load("books/page2.lib"));
@@ -77,11 +77,11 @@ TEST_F(ContentPackages, ReloadingReplacesThePackageWhereItStands) {
 }
 
 TEST_F(ContentPackages, FaultsAndRefusedPathsAddNothing) {
-    LoadResult r = packages.load("books/broken.lib");
+    LibraryResult r = packages.load("books/broken.lib");
     EXPECT_FALSE(r);
-    ASSERT_EQ(r.faults.size(), 1u);
-    EXPECT_EQ(r.faults[0], "books/broken.lib:3: symbol \"page9\", frame 1: placement of unknown symbol \"nowhere\"");
-    EXPECT_TRUE(Log::instance().contains(r.faults[0]));
+    ASSERT_EQ(faultsOf(r).size(), 1u);
+    EXPECT_EQ(faultsOf(r)[0], "books/broken.lib:3: symbol \"page9\", frame 1: placement of unknown symbol \"nowhere\"");
+    EXPECT_TRUE(Log::instance().contains(faultsOf(r)[0]));
 
     install.write("outside.lib", "library outside\n");
     const std::pair<const char*, const char*> refused[] = {
@@ -92,9 +92,9 @@ TEST_F(ContentPackages, FaultsAndRefusedPathsAddNothing) {
         {"books\\page1.lib", "package \"books\\page1.lib\": \"books\\page1.lib\": use / between folders"},
     };
     for (auto& [path, fault] : refused) {
-        LoadResult f = packages.load(path);
-        ASSERT_EQ(f.faults.size(), 1u) << path;
-        EXPECT_EQ(f.faults[0], fault);
+        LibraryResult f = packages.load(path);
+        ASSERT_EQ(faultsOf(f).size(), 1u) << path;
+        EXPECT_EQ(faultsOf(f)[0], fault);
     }
     EXPECT_EQ(packages.load("books/none.lib").error(), "books/none.lib: cannot be read: no such file");
     EXPECT_TRUE(packages.names().empty());
@@ -102,8 +102,8 @@ TEST_F(ContentPackages, FaultsAndRefusedPathsAddNothing) {
 
 TEST_F(ContentPackages, LoadLaterCompletesThroughTheCompletionQueue) {
     int calls = 0;
-    LoadResult got;
-    PackageLoad load = packages.loadLater("books/page1.lib", [&](const LoadResult& r) {
+    LibraryResult got = Status::failure("not completed");
+    PackageLoad load = packages.loadLater("books/page1.lib", [&](const LibraryResult& r) {
         ++calls;
         got = r;
         // The package is there when the callback runs.
@@ -124,8 +124,8 @@ TEST_F(ContentPackages, LoadLaterCompletesThroughTheCompletionQueue) {
 
     // Failures come the same way.
     std::string broken, outside;
-    packages.loadLater("books/broken.lib", [&](const LoadResult& r) { broken = r.error(); });
-    packages.loadLater("../outside.lib", [&](const LoadResult& r) { outside = r.error(); });
+    packages.loadLater("books/broken.lib", [&](const LibraryResult& r) { broken = r.error(); });
+    packages.loadLater("../outside.lib", [&](const LibraryResult& r) { outside = r.error(); });
     EXPECT_EQ(outside, "");  // refused at once, but reported like the others
     settle();
     EXPECT_EQ(broken, "books/broken.lib:3: symbol \"page9\", frame 1: placement of unknown symbol \"nowhere\"");
@@ -135,7 +135,7 @@ TEST_F(ContentPackages, LoadLaterCompletesThroughTheCompletionQueue) {
 
 TEST_F(ContentPackages, CancelledLoadsAndLoadsOutlivingTheirRegistryReportNothing) {
     bool called = false;
-    PackageLoad load = packages.loadLater("books/page2.lib", [&](const LoadResult&) { called = true; });
+    PackageLoad load = packages.loadLater("books/page2.lib", [&](const LibraryResult&) { called = true; });
     load.cancel();
     EXPECT_FALSE(load.pending());
     settle();
@@ -145,7 +145,7 @@ TEST_F(ContentPackages, CancelledLoadsAndLoadsOutlivingTheirRegistryReportNothin
     // A registry destroyed with loads in flight: their completions never run.
     {
         Packages shortLived(install.path(), stage.completions());
-        for (int i = 0; i < 5; ++i) shortLived.loadLater("books/page1.lib", [&](const LoadResult&) { called = true; });
+        for (int i = 0; i < 5; ++i) shortLived.loadLater("books/page1.lib", [&](const LibraryResult&) { called = true; });
     }
     settle();
     EXPECT_FALSE(called);
@@ -156,14 +156,14 @@ TEST_F(ContentPackages, ClassCheckOnRequest) {
     install.write("books/bound.lib", "library bound\nclip page frames=2 class=pageClass\nend\n");
     ClassRegistry registry;
     packages.checkClassesWith(&registry);
-    LoadResult r = packages.load("books/bound.lib");
-    ASSERT_EQ(r.faults.size(), 1u);
-    EXPECT_EQ(r.faults[0], "books/bound.lib:2: symbol \"page\": bound to the class \"pageClass\", which is not registered");
+    LibraryResult r = packages.load("books/bound.lib");
+    ASSERT_EQ(faultsOf(r).size(), 1u);
+    EXPECT_EQ(faultsOf(r)[0], "books/bound.lib:2: symbol \"page\": bound to the class \"pageClass\", which is not registered");
 
     std::string error;
-    packages.loadLater("books/bound.lib", [&](const LoadResult& later) { error = later.error(); });
+    packages.loadLater("books/bound.lib", [&](const LibraryResult& later) { error = later.error(); });
     settle();
-    EXPECT_EQ(error, r.faults[0]);
+    EXPECT_EQ(error, faultsOf(r)[0]);
     EXPECT_FALSE(packages.hasDefinition("page"));
 
     registry.add("pageClass", [](const ClipInit& init) { return std::make_shared<Clip>(init); });
@@ -171,12 +171,12 @@ TEST_F(ContentPackages, ClassCheckOnRequest) {
 }
 
 TEST_F(ContentPackages, FilesOutsideTheInstallFolderByTheProgramsChoice) {
-    LoadResult r = packages.loadFile(sourcePath("tests/sample/sample.lib"));
+    LibraryResult r = packages.loadFile(sourcePath("tests/sample/sample.lib"));
     ASSERT_TRUE(r) << r.error();
     EXPECT_TRUE(packages.makeClip("main"));
 
     bool done = false;
-    packages.loadFileLater(install.path() / "books/page2.lib", [&](const LoadResult& later) { done = later.library != nullptr; });
+    packages.loadFileLater(install.path() / "books/page2.lib", [&](const LibraryResult& later) { done = later.ok(); });
     settle();
     EXPECT_TRUE(done);
     EXPECT_EQ(packages.names(), (std::vector<std::string>{"sample", "page2"}));

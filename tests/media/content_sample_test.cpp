@@ -16,24 +16,24 @@
 namespace rt::test {
 namespace {
 
-LoadResult loadSample() { return loadLibraryFile(sourcePath("tests/sample/sample.lib")); }
+LibraryResult loadSample() { return loadLibraryFile(sourcePath("tests/sample/sample.lib")); }
 
 TEST(ContentSample, LoadsWithoutFault) {
-    LoadResult r = loadSample();
+    LibraryResult r = loadSample();
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(r.library->name(), "sample");
-    EXPECT_DOUBLE_EQ(r.library->frameRate(), 24);
-    const Symbol* main = r.library->find("main");
+    EXPECT_EQ(r.value()->name(), "sample");
+    EXPECT_DOUBLE_EQ(r.value()->frameRate(), 24);
+    const Symbol* main = r.value()->find("main");
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->timeline.className, "sampleScene");
 }
 
 TEST(ContentSample, UsesEveryPartOfTheFormat) {
-    LoadResult r = loadSample();
+    LibraryResult r = loadSample();
     ASSERT_TRUE(r) << r.error();
     std::set<std::string> seen;
-    for (auto& name : r.library->symbolNames()) {
-        const Symbol& s = *r.library->find(name);
+    for (auto& name : r.value()->symbolNames()) {
+        const Symbol& s = *r.value()->find(name);
         switch (s.kind) {
             case Symbol::Kind::Shape:
                 for (auto& p : s.shape->paths) {
@@ -62,7 +62,7 @@ TEST(ContentSample, UsesEveryPartOfTheFormat) {
                 for (auto& p : t.placements) {
                     if (!p.maskedBy.empty()) seen.insert("mask");
                     if (p.touchEnabled || p.touchChildren) seen.insert("touch flags");
-                    if (r.library->find(p.symbol)->kind == Symbol::Kind::Clip) seen.insert("nested clip");
+                    if (r.value()->find(p.symbol)->kind == Symbol::Kind::Clip) seen.insert("nested clip");
                     for (auto& k : p.keyframes) {
                         if (k.tween) seen.insert("tween");
                         if (k.rotation != 0) seen.insert("rotation");
@@ -82,17 +82,17 @@ TEST(ContentSample, UsesEveryPartOfTheFormat) {
 }
 
 TEST(ContentSample, PlaysOnTheStage) {
-    LoadResult r = loadSample();
+    LibraryResult r = loadSample();
     ASSERT_TRUE(r) << r.error();
     RecordingSoundSink sounds;  // outlives the stage, which reports to it to the end
-    Stage stage(std::make_unique<VirtualClock>(), StageOptions{320, 480, r.library->frameRate(), 1});
+    Stage stage(std::make_unique<VirtualClock>(), StageOptions{320, 480, r.value()->frameRate(), 1});
     stage.setSoundSink(&sounds);
     StageDriver driver(stage);
-    auto main = r.library->makeClip("main");
+    auto main = r.value()->makeClip("main");
     ASSERT_TRUE(main);
     stage.root()->addChild(main);
     // The sky fills the reference page.
-    EXPECT_EQ(r.library->find("sky")->shape->bounds(), (Rect{0, 0, 320, 480}));
+    EXPECT_EQ(r.value()->find("sky")->shape->bounds(), (Rect{0, 0, 320, 480}));
     EXPECT_EQ(main->childByName("rainbow"), nullptr);  // it comes with its label
 
     while (main->currentFrame() < 37) driver.frames(1);
@@ -110,17 +110,17 @@ TEST(ContentSample, FlowerPictureIsTheDrawnOne) {
     auto path = sourcePath("tests/sample/flower.png");
     auto drawn = drawSampleFlower();
     if (const char* update = std::getenv("STORYBOOK_UPDATE_SAMPLE"); update && std::string(update) == "1") {
-        ASSERT_EQ(savePng(*drawn, path.string()), "");
+        ASSERT_TRUE(savePng(*drawn, path.string()));
     }
-    ImageResult file = loadImageFile(path.string());
-    ASSERT_TRUE(file) << file.error << " (STORYBOOK_UPDATE_SAMPLE=1 makes it)";
-    ASSERT_EQ(file.image->width, drawn->width);
-    ASSERT_EQ(file.image->height, drawn->height);
+    auto file = loadImageFile(path.string());
+    ASSERT_TRUE(file) << file.error() << " (STORYBOOK_UPDATE_SAMPLE=1 makes it)";
+    ASSERT_EQ(file.value()->width, drawn->width);
+    ASSERT_EQ(file.value()->height, drawn->height);
     // PNG keeps colour and opacity apart, so translucent edges may move by a unit.
     for (int y = 0; y < drawn->height; ++y)
         for (int x = 0; x < drawn->width; ++x)
             for (int c = 0; c < 32; c += 8) {
-                int a = int(file.image->pixel(x, y) >> c & 0xff), b = int(drawn->pixel(x, y) >> c & 0xff);
+                int a = int(file.value()->pixel(x, y) >> c & 0xff), b = int(drawn->pixel(x, y) >> c & 0xff);
                 ASSERT_LE(std::abs(a - b), 2) << "pixel " << x << "," << y;
             }
 }
@@ -132,10 +132,10 @@ TEST(ContentSample, DocumentedExampleLoads) {
     start += 7;
     auto end = doc.find("```", start);
     ASSERT_NE(end, std::string::npos);
-    LoadResult r = loadText(doc.substr(start, end - start), "docs/content-format.md");
+    LibraryResult r = loadText(doc.substr(start, end - start), "docs/content-format.md");
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(r.library->name(), "meadow");
-    EXPECT_EQ(r.library->find("main")->timeline.className, "meadowScene");
+    EXPECT_EQ(r.value()->name(), "meadow");
+    EXPECT_EQ(r.value()->find("main")->timeline.className, "meadowScene");
 }
 
 }  // namespace

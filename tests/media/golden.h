@@ -82,27 +82,26 @@ inline ::testing::AssertionResult matchesGolden(const PixelImage& actual, const 
     const std::filesystem::path golden = goldenRoot() / relative;
     if (updatingGoldens()) {
         std::filesystem::create_directories(golden.parent_path());
-        std::string error = savePng(actual, golden.string());
-        if (!error.empty()) return ::testing::AssertionFailure() << error;
+        if (auto saved = savePng(actual, golden.string()); !saved) return ::testing::AssertionFailure() << saved.error();
         return ::testing::AssertionSuccess();
     }
-    ImageResult expected = loadImageFile(golden.string());
+    auto expected = loadImageFile(golden.string());
     if (!expected) {
-        return ::testing::AssertionFailure() << expected.error
+        return ::testing::AssertionFailure() << expected.error()
                                              << " (run with STORYBOOK_UPDATE_GOLDEN=1 to write the golden image)";
     }
-    ::testing::AssertionResult result = imagesMatch(actual, *expected.image, tol);
+    ::testing::AssertionResult result = imagesMatch(actual, *expected.value(), tol);
     if (result) return result;
 
     // Leave the evidence next to the build: the actual picture and where it differs (red).
     const std::filesystem::path out = std::filesystem::path(STORYBOOK_BINARY_DIR) / "golden-failures" / relative;
     std::filesystem::create_directories(out.parent_path());
     savePng(actual, out.string() + ".actual.png");
-    if (actual.width == expected.image->width && actual.height == expected.image->height) {
+    if (actual.width == expected.value()->width && actual.height == expected.value()->height) {
         auto diff = PixelImage::make(actual.width, actual.height);
         for (int y = 0; y < actual.height; ++y)
             for (int x = 0; x < actual.width; ++x) {
-                std::uint32_t p = actual.pixel(x, y), q = expected.image->pixel(x, y);
+                std::uint32_t p = actual.pixel(x, y), q = expected.value()->pixel(x, y);
                 int worst = 0;
                 for (int c = 0; c < 32; c += 8) worst = std::max(worst, std::abs(int((p >> c) & 0xff) - int((q >> c) & 0xff)));
                 diff->row(y)[x] = worst > tol.channel ? 0xffff0000u : 0xff000000u | ((p & 0xfefefe) >> 1);

@@ -16,7 +16,7 @@ TEST(ImageFilePipes, APipeIsRefusedWithoutWaiting) {
     ASSERT_TRUE(makeFifo(fifo));
     std::filesystem::create_symlink(fifo, temp / "linked.png");
     for (const auto& file : {fifo, temp / "linked.png"}) {
-        auto error = returnsWithin<std::string>([&] { return loadImageFile(file.string()).error; }, fifo);
+        auto error = returnsWithin<std::string>([&] { return loadImageFile(file.string()).error(); }, fifo);
         EXPECT_TRUE(error) << file << ": the read waited on the pipe";
         if (error) {
             EXPECT_EQ(*error, file.string() + ": cannot be read: not a regular file");

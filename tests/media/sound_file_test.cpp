@@ -30,14 +30,14 @@ TEST_P(SoundDecoding, GivesStereoAtTheMixRate) {
     TempFolder dir;
     writeSoundFile(dir / c.file, c.rate, c.channels, c.frames, c.source, c.format);
     auto r = loadSoundFile((dir / c.file).string(), "tone");
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.sound->name(), "tone");
-    EXPECT_NEAR(static_cast<double>(r.sound->frames()), static_cast<double>(c.expectFrames), 1.0);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r.value()->name(), "tone");
+    EXPECT_NEAR(static_cast<double>(r.value()->frames()), static_cast<double>(c.expectFrames), 1.0);
     // Away from the ends, where a resampler's filter sees only half its input.
-    for (std::int64_t f = 200; f < r.sound->frames() - 200; f += 97) {
+    for (std::int64_t f = 200; f < r.value()->frames() - 200; f += 97) {
         const auto [l, rr] = c.expect(f);
-        ASSERT_NEAR(r.sound->data()[2 * f], l, c.tolerance) << c.what << " left, frame " << f;
-        ASSERT_NEAR(r.sound->data()[2 * f + 1], rr, c.tolerance) << c.what << " right, frame " << f;
+        ASSERT_NEAR(r.value()->data()[2 * f], l, c.tolerance) << c.what << " left, frame " << f;
+        ASSERT_NEAR(r.value()->data()[2 * f + 1], rr, c.tolerance) << c.what << " right, frame " << f;
     }
 }
 
@@ -65,11 +65,11 @@ TEST(SoundDecoding, ReadsOggVorbis) {
     TempFolder dir;
     writeSoundFile(dir / "v.ogg", 44100, 1, 44100, [](int f, int) { return sine(440, 44100, f); }, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
     auto r = loadSoundFile((dir / "v.ogg").string());
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.sound->frames(), 44100);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r.value()->frames(), 44100);
     // A lossy coder: the wave comes back close, not exact.
     double err = 0;
-    for (int f = 1000; f < 43000; ++f) err = std::max(err, static_cast<double>(std::abs(r.sound->data()[2 * f] - sine(440, 44100, f))));
+    for (int f = 1000; f < 43000; ++f) err = std::max(err, static_cast<double>(std::abs(r.value()->data()[2 * f] - sine(440, 44100, f))));
     EXPECT_LT(err, 0.05);
 }
 
@@ -91,8 +91,8 @@ TEST(SoundDecoding, FailuresSayWhatIsWrongWithWhichFile) {
         const std::string path = (dir / c.file).string();
         auto r = loadSoundFile(path);
         EXPECT_FALSE(r) << c.file;
-        EXPECT_NE(r.error.find(path), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+        EXPECT_NE(r.error().find(path), std::string::npos) << r.error();
+        EXPECT_NE(r.error().find(c.says), std::string::npos) << r.error();
     }
 }
 

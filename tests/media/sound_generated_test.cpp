@@ -28,14 +28,14 @@ TEST_P(GeneratedSound, ExistsAndIsHeard) {
     const auto path = kBuild / "install" / "sounds" / (std::string(g.name) + ".ogg");
     ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: build the content_sounds target";
     auto r = loadSoundFile(path.string());
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_GE(r.sound->durationMs(), g.minMs);
-    EXPECT_LE(r.sound->durationMs(), g.maxMs);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_GE(r.value()->durationMs(), g.minMs);
+    EXPECT_LE(r.value()->durationMs(), g.maxMs);
     double peak = 0, energy = 0;
-    const std::int64_t n = r.sound->frames() * 2;
+    const std::int64_t n = r.value()->frames() * 2;
     for (std::int64_t i = 0; i < n; ++i) {
-        peak = std::max(peak, static_cast<double>(std::abs(r.sound->data()[i])));
-        energy += r.sound->data()[i] * r.sound->data()[i];
+        peak = std::max(peak, static_cast<double>(std::abs(r.value()->data()[i])));
+        energy += r.value()->data()[i] * r.value()->data()[i];
     }
     EXPECT_GT(peak, 0.5);  // normalised near full level, with room to spare
     EXPECT_LE(peak, 1.0);
@@ -68,8 +68,8 @@ protected:
         const int status = soundgen("score " + (dir / "s.score").string() + " " + (dir / "s.wav").string(), output);
         EXPECT_EQ(status, 0) << output;
         auto r = loadSoundFile((dir / "s.wav").string());
-        EXPECT_TRUE(r) << r.error;
-        return r.sound;
+        EXPECT_TRUE(r) << r.error();
+        return r.value();
     }
     TempFolder dir;
 };
@@ -130,12 +130,12 @@ TEST_F(SoundTool, SpeechIsTrimmedResampledAndLevelled) {
     std::string output;
     ASSERT_EQ(soundgen("speech " + (dir / "raw.wav").string() + " " + (dir / "voice.ogg").string(), output), 0) << output;
     auto r = loadSoundFile((dir / "voice.ogg").string());
-    ASSERT_TRUE(r) << r.error;
+    ASSERT_TRUE(r) << r.error();
     // One second of voice plus a short breath either side, not two seconds.
-    EXPECT_GT(r.sound->durationMs(), 1000);
-    EXPECT_LT(r.sound->durationMs(), 1250);
+    EXPECT_GT(r.value()->durationMs(), 1000);
+    EXPECT_LT(r.value()->durationMs(), 1250);
     float peak = 0;
-    for (std::int64_t i = 0; i < r.sound->frames() * 2; ++i) peak = std::max(peak, std::abs(r.sound->data()[i]));
+    for (std::int64_t i = 0; i < r.value()->frames() * 2; ++i) peak = std::max(peak, std::abs(r.value()->data()[i]));
     EXPECT_NEAR(peak, 0.8, 0.05);
 }
 

@@ -46,10 +46,10 @@ std::string renderPicture(const PictureRequest& request) {
         }
     } showLog{log};
 
-    rt::LoadResult loaded = rt::loadLibraryFile(request.library);
+    auto loaded = rt::loadLibraryFile(request.library);
     if (!loaded) return loaded.error();
     std::shared_ptr<rt::DisplayObject> object;
-    if (loaded.library->has(request.symbol)) object = loaded.library->make(request.symbol);
+    if (loaded.value()->has(request.symbol)) object = loaded.value()->make(request.symbol);
     if (!object) return request.library + ": no symbol \"" + request.symbol + "\"";
 
     rt::Rect area = request.width ? rt::Rect{0, 0, *request.width, *request.height} : object->bounds(object.get());
@@ -67,7 +67,7 @@ std::string renderPicture(const PictureRequest& request) {
 
     // Written beside the target and moved over it, so a failed run leaves no half picture.
     std::string partial = request.output + ".partial";
-    if (auto err = rt::savePng(*picture, partial); !err.empty()) return err;
+    if (auto saved = rt::savePng(*picture, partial); !saved) return saved.error();
     std::error_code ec;
     std::filesystem::rename(partial, request.output, ec);
     if (ec) {

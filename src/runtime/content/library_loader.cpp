@@ -13,10 +13,13 @@ namespace rt {
 
 namespace {
 
-LoadResult failed(content::Faults& faults) {
-    LoadResult r;
-    r.faults = faults.take();
-    return r;
+Status failed(content::Faults& faults) {
+    std::string text;
+    for (auto& f : faults.take()) {
+        if (!text.empty()) text += '\n';
+        text += f;
+    }
+    return Status::failure(std::move(text));
 }
 
 void loadBitmaps(content::ParsedLibrary& lib, const std::filesystem::path& folder, content::Faults& faults) {
@@ -26,59 +29,44 @@ void loadBitmaps(content::ParsedLibrary& lib, const std::filesystem::path& folde
         auto it = decoded.find(s.bitmap.file);
         if (it == decoded.end()) {
             std::string path = (folder / s.bitmap.file).string();
-            ImageResult img = loadImageFile(path);
+            auto img = loadImageFile(path);
             if (!img) {
                 // Named as the library names it, not by where the library happens to be.
-                std::string why = img.error;
+                std::string why = img.error();
                 if (why.rfind(path, 0) == 0) why = s.bitmap.file + why.substr(path.size());
                 faults.add(lib.lines[name], name, 0, why.empty() ? s.bitmap.file + ": cannot be read" : why);
                 continue;
             }
-            it = decoded.emplace(s.bitmap.file, std::move(img.image)).first;
+            it = decoded.emplace(s.bitmap.file, std::move(img).value()).first;
         }
         s.bitmap.image = it->second;
     }
 }
 
-LoadResult build(std::string_view text, const std::string& display, const std::string& defaultName,
+Result<std::shared_ptr<const Library>> build(std::string_view text, const std::string& display, const std::string& defaultName,
                  const LoadOptions& options) {
     content::Faults faults(display);
     content::ParsedLibrary lib = content::parseLibrary(text, defaultName, faults);
     content::checkLinks(lib, faults);
     if (options.loadBitmaps && !faults.any()) loadBitmaps(lib, options.folder, faults);
     if (faults.any()) return failed(faults);
-    LoadResult r;
-    r.library = std::make_shared<const Library>(lib.name, std::move(lib.symbols), lib.frameRate);
-    if (options.classes) {
-        r.faults = content::unregisteredClasses(*r.library, *options.classes);
-        if (!r.faults.empty()) r.library.reset();
-    }
-    return r;
+    auto library = std::make_shared<const Library>(lib.name, std::move(lib.symbols), lib.frameRate);
+    if (options.classes)
+        if (std::string unknown = content::unregisteredClasses(*library, *options.classes); !unknown.empty())
+            return Status::failure(std::move(unknown));
+    return std::shared_ptr<const Library>(std::move(library));
 }
 
 }  // namespace
 
-std::string LoadResult::error() const {
-    std::string out;
-    for (auto& f : faults) {
-        if (!out.empty()) out += '\n';
-        out += f;
-    }
-    return out;
-}
-
-LoadResult loadLibraryText(std::string_view text, const LoadOptions& options) {
+Result<std::shared_ptr<const Library>> loadLibraryText(std::string_view text, const LoadOptions& options) {
     std::string display = options.displayName.empty() ? std::string("library") : options.displayName;
     return build(text, display, std::filesystem::path(display).stem().string(), options);
 }
 
-LoadResult loadLibraryFile(const std::filesystem::path& file, const LoadOptions& options) {
+Result<std::shared_ptr<const Library>> loadLibraryFile(const std::filesystem::path& file, const LoadOptions& options) {
     std::string display = options.displayName.empty() ? file.generic_string() : options.displayName;
-    auto fail = [&](const std::string& why) {
-        LoadResult r;
-        r.faults.push_back(display + ": " + why);
-        return r;
-    };
+    auto fail = [&](const std::string& why) { return Status::failure(display + ": " + why); };
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         if (!std::filesystem::exists(file, ec)) return fail("cannot be read: no such file");

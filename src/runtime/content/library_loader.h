@@ -1,7 +1,8 @@
 #pragma once
 // Loads a symbol library from its text (docs/content-format.md) into an immutable Library.
-// Nothing throws: a library that has any fault is not made, and the faults come back as
-// texts naming the file, the line, and where it applies the symbol and the frame.
+// Nothing throws: a library that has any fault is not made, and the failure's text holds the
+// faults, one a line, each naming the file, the line, and where it applies the symbol and
+// the frame.
 // Safe to call from any thread (it reads only its own arguments and files), except for
 // the class check, which reads the registry and belongs on the main thread.
 
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/base/result.h"
 #include "runtime/display/symbol.h"
 
 namespace rt {
@@ -26,22 +28,17 @@ struct LoadOptions {
     bool loadBitmaps = true;
 };
 
-struct LoadResult {
-    std::shared_ptr<const Library> library;  // null when there are faults
-    std::vector<std::string> faults;
-
-    explicit operator bool() const { return library != nullptr; }
-    // The faults, one a line.
-    std::string error() const;
-};
-
 // Reads a library file. Its name defaults to the file's name without the extension.
-LoadResult loadLibraryFile(const std::filesystem::path& file, const LoadOptions& options = {});
+Result<std::shared_ptr<const Library>> loadLibraryFile(const std::filesystem::path& file, const LoadOptions& options = {});
 // Reads a library from text; `options.displayName` names it in faults and gives its default
 // name.
-LoadResult loadLibraryText(std::string_view text, const LoadOptions& options);
+Result<std::shared_ptr<const Library>> loadLibraryText(std::string_view text, const LoadOptions& options);
 
 // Libraries are read whole into memory; a file above this is refused.
 inline constexpr std::uintmax_t maxLibraryFileBytes = 64u << 20;
+
+// Clips nest at most this deep (a clip holding a clip counts two): making an instance builds
+// every level on the stack, so a library past it is refused rather than crashing when made.
+inline constexpr int maxClipNesting = 100;
 
 }  // namespace rt

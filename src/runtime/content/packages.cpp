@@ -73,34 +73,38 @@ Packages::~Packages() {
 
 namespace {
 
-LoadResult refused(std::string_view path, const std::string& why) {
-    LoadResult r;
-    r.faults.push_back("package " + content::quoted(path) + ": " + why);
-    return r;
+Status refused(std::string_view path, const std::string& why) {
+    return Status::failure("package " + content::quoted(path) + ": " + why);
 }
 
 }  // namespace
 
-LoadResult Packages::finish(LoadResult result) {
-    if (result && classes_) {
-        result.faults = content::unregisteredClasses(*result.library, *classes_);
-        if (!result.faults.empty()) result.library.reset();
+Result<std::shared_ptr<const Library>> Packages::finish(Result<std::shared_ptr<const Library>> result) {
+    if (result && classes_)
+        if (std::string unknown = content::unregisteredClasses(*result.value(), *classes_); !unknown.empty())
+            result = Status::failure(std::move(unknown));
+    if (result) {
+        add(result.value());
+    } else {
+        // One fault a line.
+        std::string_view faults = result.error();
+        while (!faults.empty()) {
+            auto end = faults.find('\n');
+            log(std::string(faults.substr(0, end)));
+            faults = end == std::string_view::npos ? std::string_view{} : faults.substr(end + 1);
+        }
     }
-    if (result)
-        add(result.library);
-    else
-        for (auto& f : result.faults) log(f);
     return result;
 }
 
-LoadResult Packages::load(std::string_view path) {
+Result<std::shared_ptr<const Library>> Packages::load(std::string_view path) {
     if (auto bad = content::checkRelativePath(path); !bad.empty()) return finish(refused(path, bad));
     LoadOptions o;
     o.displayName = std::string(path);
     return finish(loadLibraryFile(root_ / std::filesystem::path(path), o));
 }
 
-LoadResult Packages::loadFile(const std::filesystem::path& file) { return finish(loadLibraryFile(file)); }
+Result<std::shared_ptr<const Library>> Packages::loadFile(const std::filesystem::path& file) { return finish(loadLibraryFile(file)); }
 
 PackageLoad Packages::loadLater(std::string_view path, Done done) {
     if (auto bad = content::checkRelativePath(path); !bad.empty()) {
@@ -111,7 +115,7 @@ PackageLoad Packages::loadLater(std::string_view path, Done done) {
             auto alive = self.lock();
             if (!alive || state->cancelled) return;
             state->completed = true;
-            LoadResult result = (*alive)->finish(r);
+            auto result = (*alive)->finish(r);
             if (done) done(result);
         });
         return PackageLoad(state);
@@ -136,12 +140,12 @@ PackageLoad Packages::startLater(std::filesystem::path file, std::string display
         }
         LoadOptions o;
         o.displayName = display;
-        LoadResult loaded = loadLibraryFile(file, o);
+        auto loaded = loadLibraryFile(file, o);
         ticket->complete([self, state, done = std::move(done), loaded = std::move(loaded)]() mutable {
             auto alive = self.lock();
             if (!alive || state->cancelled) return;
             state->completed = true;
-            LoadResult result = (*alive)->finish(std::move(loaded));
+            auto result = (*alive)->finish(std::move(loaded));
             if (done) done(result);
         });
     });

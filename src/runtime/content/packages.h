@@ -44,7 +44,7 @@ private:
 
 class Packages {
 public:
-    using Done = std::function<void(const LoadResult&)>;
+    using Done = std::function<void(const Result<std::shared_ptr<const Library>>&)>;
 
     // `installRoot`: the install folder, which relative package paths are read from.
     Packages(std::filesystem::path installRoot, CompletionQueue& completions);
@@ -59,9 +59,9 @@ public:
 
     // Loads a library of the install folder ("books/page1.lib"; the path may not leave the
     // folder) and adds it. The result carries the library or the faults (also logged).
-    LoadResult load(std::string_view path);
+    Result<std::shared_ptr<const Library>> load(std::string_view path);
     // The same for a file the program itself chose (the download cache, a command line).
-    LoadResult loadFile(const std::filesystem::path& file);
+    Result<std::shared_ptr<const Library>> loadFile(const std::filesystem::path& file);
     PackageLoad loadLater(std::string_view path, Done done);
     PackageLoad loadFileLater(const std::filesystem::path& file, Done done);
 
@@ -83,7 +83,7 @@ public:
 
 private:
     class Worker;
-    LoadResult finish(LoadResult result);
+    Result<std::shared_ptr<const Library>> finish(Result<std::shared_ptr<const Library>> result);
     PackageLoad startLater(std::filesystem::path file, std::string display, Done done);
 
     std::filesystem::path root_;

@@ -160,8 +160,9 @@ void Clip::buildFrame(int frame) {
         if (frame < p.firstFrame || frame > p.lastFrame) continue;
         Keyframe k = p.at(frame);
         auto it = placed_.find(i);
+        const bool fresh = it == placed_.end();
         std::shared_ptr<DisplayObject> obj;
-        if (it != placed_.end()) {
+        if (!fresh) {
             obj = it->second.object.lock();
             if (!obj || obj->parent() != this) continue;  // removed by code: stays away for this span
         } else {
@@ -184,7 +185,7 @@ void Clip::buildFrame(int frame) {
         if (moved && !obj->transformFromCode()) obj->applyTimelineTransform(k.x, k.y, k.scaleX, k.scaleY, k.rotation);
         if ((!applied || applied->alpha != k.alpha) && !obj->alphaFromCode()) obj->applyTimelineAlpha(k.alpha);
         applied = k;
-        if (it == placed_.end() || std::find(made.begin(), made.end(), obj) != made.end()) {
+        if (fresh) {
             depthOf_[obj.get()] = p.depth;
             insertPlaced(i, obj);
         }
@@ -208,20 +209,22 @@ void Clip::buildFrame(int frame) {
 
 void Clip::insertPlaced(std::size_t placementIndex, const std::shared_ptr<DisplayObject>& child) {
     int depth = symbol_->timeline.placements[placementIndex].depth;
-    // Before the first timeline child of a greater depth, else after the last of a lower one.
-    int index = 0;
+    // Timeline children stand in depth order: the place is before the first of a greater depth,
+    // else after the last of a lower one. Looked for from the top, so that children placed in
+    // depth order (as files list them) cost a step each, not a walk past all their siblings.
     const auto& kids = children();
-    for (std::size_t i = 0; i < kids.size(); ++i) {
+    std::optional<std::size_t> firstGreater;
+    for (std::size_t i = kids.size(); i-- > 0;) {
         auto d = depthOf_.find(kids[i].get());
         if (d == depthOf_.end() || kids[i] == child) continue;
         if (d->second > depth) {
-            index = static_cast<int>(i);
-            addChildAt(child, index);
-            return;
+            firstGreater = i;
+            continue;
         }
-        index = static_cast<int>(i) + 1;
+        addChildAt(child, static_cast<int>(firstGreater.value_or(i + 1)));
+        return;
     }
-    addChildAt(child, index);
+    addChildAt(child, static_cast<int>(firstGreater.value_or(0)));
 }
 
 void Clip::childRemoving(DisplayObject& child) { depthOf_.erase(&child); }

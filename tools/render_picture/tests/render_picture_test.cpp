@@ -94,25 +94,25 @@ TEST_F(RenderPicture, DrawsTheAreaAskedForAtTheScaleAskedFor) {
     r.height = 30;
     r.scale = 2;
     ASSERT_EQ(renderPicture(r), "");
-    rt::ImageResult png = rt::loadImageFile(r.output);
-    ASSERT_TRUE(png) << png.error;
-    EXPECT_EQ(png.image->width, 40);
-    EXPECT_EQ(png.image->height, 60);
-    EXPECT_EQ(png.image->pixel(20, 20), 0xffff0000u);  // design (10, 10): inside the square
-    EXPECT_EQ(png.image->pixel(8, 8), 0u);             // design (4, 4): outside, transparent
-    EXPECT_EQ(png.image->pixel(31, 20), 0u);           // design (15.5, 10): just past its edge
+    auto png = rt::loadImageFile(r.output);
+    ASSERT_TRUE(png) << png.error();
+    EXPECT_EQ(png.value()->width, 40);
+    EXPECT_EQ(png.value()->height, 60);
+    EXPECT_EQ(png.value()->pixel(20, 20), 0xffff0000u);  // design (10, 10): inside the square
+    EXPECT_EQ(png.value()->pixel(8, 8), 0u);             // design (4, 4): outside, transparent
+    EXPECT_EQ(png.value()->pixel(31, 20), 0u);           // design (15.5, 10): just past its edge
     EXPECT_FALSE(fs::exists(r.output + ".partial"));
 }
 
 TEST_F(RenderPicture, WithoutASizeDrawsTheSymbolsBounds) {
     PictureRequest r = request("squareAt5");
     ASSERT_EQ(renderPicture(r), "");
-    rt::ImageResult png = rt::loadImageFile(r.output);
-    ASSERT_TRUE(png) << png.error;
-    EXPECT_EQ(png.image->width, 10);
-    EXPECT_EQ(png.image->height, 10);
-    EXPECT_EQ(png.image->pixel(0, 0), 0xffff0000u);
-    EXPECT_EQ(png.image->pixel(9, 9), 0xffff0000u);
+    auto png = rt::loadImageFile(r.output);
+    ASSERT_TRUE(png) << png.error();
+    EXPECT_EQ(png.value()->width, 10);
+    EXPECT_EQ(png.value()->height, 10);
+    EXPECT_EQ(png.value()->pixel(0, 0), 0xffff0000u);
+    EXPECT_EQ(png.value()->pixel(9, 9), 0xffff0000u);
 }
 
 TEST_F(RenderPicture, SetsTextInTheInstalledFonts) {
@@ -120,12 +120,12 @@ TEST_F(RenderPicture, SetsTextInTheInstalledFonts) {
     r.width = 40;
     r.height = 70;
     ASSERT_EQ(renderPicture(r), "");
-    rt::ImageResult png = rt::loadImageFile(r.output);
-    ASSERT_TRUE(png) << png.error;
+    auto png = rt::loadImageFile(r.output);
+    ASSERT_TRUE(png) << png.error();
     int inked = 0;
-    for (int y = 0; y < png.image->height; ++y)
-        for (int x = 0; x < png.image->width; ++x)
-            if ((png.image->pixel(x, y) >> 24) > 0x80) {
+    for (int y = 0; y < png.value()->height; ++y)
+        for (int x = 0; x < png.value()->width; ++x)
+            if ((png.value()->pixel(x, y) >> 24) > 0x80) {
                 ++inked;
                 EXPECT_GE(y, 40) << "ink above the text box at " << x << "," << y;
             }

@@ -38,12 +38,12 @@ int main(int argc, char** argv) {
             ++libraries;
             rt::LoadOptions o;
             o.displayName = f.lexically_relative(folder).generic_string();
-            rt::LoadResult r = rt::loadLibraryFile(f, o);
+            auto r = rt::loadLibraryFile(f, o);
             if (r) continue;
             ++broken;
             if (!named) std::fprintf(stderr, "content_check: in %s:\n", folder.string().c_str());
             named = true;
-            for (auto& fault : r.faults) std::fprintf(stderr, "%s\n", fault.c_str());
+            std::fprintf(stderr, "%s\n", r.error().c_str());
         }
     }
     std::printf("content_check: %d %s, %d with faults\n", libraries, libraries == 1 ? "library" : "libraries", broken);

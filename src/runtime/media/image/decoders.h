@@ -13,17 +13,19 @@ namespace rt::image {
 bool looksLikePng(const std::uint8_t* data, std::size_t size);
 bool looksLikeJpeg(const std::uint8_t* data, std::size_t size);
 
-ImageResult decodePng(const std::uint8_t* data, std::size_t size, std::string_view name);
-ImageResult decodeJpeg(const std::uint8_t* data, std::size_t size, std::string_view name);
+Result<std::shared_ptr<PixelImage>> decodePng(const std::uint8_t* data, std::size_t size, std::string_view name);
+Result<std::shared_ptr<PixelImage>> decodeJpeg(const std::uint8_t* data, std::size_t size, std::string_view name);
 
-// Pictures larger than this are refused rather than allocated (a damaged or hostile
-// header can claim any size).
-inline constexpr std::int64_t kMaxPixels = std::int64_t(1) << 26;  // 64 megapixels
-inline constexpr int kMaxSide = 32768;
+// Whether the data runs to the picture's end marker (PNG's IEND chunk, JPEG's EOI), found
+// by walking the chunks or marker segments by their lengths: a file that is cut short is
+// refused on that before anything is allocated for it.
+bool pngReachesEnd(const std::uint8_t* data, std::size_t size);
+bool jpegReachesEnd(const std::uint8_t* data, std::size_t size);
 
-// An error result with the text "<name>: <what>".
-ImageResult failure(std::string_view name, std::string_view what);
-// The error for a size past the limits, or empty when the size is fine.
+// A failure with the text "<name>: <what>".
+Status failure(std::string_view name, std::string_view what);
+// The error for a size past the budget (maxPictureSide, maxPictureBytes), or empty when the
+// size is fine.
 std::string sizeProblem(std::int64_t width, std::int64_t height);
 
 // Stores straight (not premultiplied) 8-bit colour as a premultiplied ARGB32 pixel.

@@ -13,16 +13,16 @@ namespace rt {
 
 namespace image {
 
-ImageResult failure(std::string_view name, std::string_view what) {
-    ImageResult r;
-    r.error = std::string(name) + ": " + std::string(what);
-    return r;
+Status failure(std::string_view name, std::string_view what) {
+    return Status::failure(std::string(name) + ": " + std::string(what));
 }
 
 std::string sizeProblem(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0) return "the picture has no pixels";
-    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
-        return "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
+    if (width > maxPictureSide || height > maxPictureSide || width * height * 4 > maxPictureBytes)
+        return "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels; the most is " + std::to_string(maxPictureSide) + " a side and " +
+               std::to_string(maxPictureBytes >> 20) + " MiB of pixels)";
     return {};
 }
 
@@ -37,13 +37,13 @@ bool looksLikeJpeg(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace image
 
-ImageResult decodeImage(const std::uint8_t* data, std::size_t size, std::string_view name) {
+Result<std::shared_ptr<PixelImage>> decodeImage(const std::uint8_t* data, std::size_t size, std::string_view name) {
     if (data && image::looksLikePng(data, size)) return image::decodePng(data, size, name);
     if (data && image::looksLikeJpeg(data, size)) return image::decodeJpeg(data, size, name);
     return image::failure(name, "not a PNG or JPEG picture");
 }
 
-ImageResult loadImageFile(const std::string& path) {
+Result<std::shared_ptr<PixelImage>> loadImageFile(const std::string& path) {
     // Opened without blocking and checked on the descriptor: a named pipe where a picture
     // should be would otherwise hold the caller until a writer comes.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

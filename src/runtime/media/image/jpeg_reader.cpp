@@ -1,7 +1,9 @@
 // JPEG decoding with libjpeg(-turbo). libjpeg reports fatal errors by longjmp (through our
 // error manager), so what must survive one lives on the heap behind a pointer set first.
-// Data that ends early is only a warning to libjpeg, which pads the picture with grey; it
-// is treated as an error here so that a cut-off file is never shown as if whole.
+// Data that ends early or breaks off at a marker is only a warning to libjpeg, which pads
+// the picture with grey; here it stops the decode at once as an error, so that a cut-off
+// file is never shown as if whole. A file that does not reach its end marker is refused
+// before anything is decoded.
 
 #include <cstdio>
 #include <csetjmp>
@@ -36,13 +38,38 @@ void onError(j_common_ptr cinfo) {
 }
 
 void onMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;  // trace messages
     auto* r = reinterpret_cast<JpegRead*>(cinfo->err);
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) r->truncated = true;
+    switch (cinfo->err->msg_code) {
+        case JWRN_JPEG_EOF:
+            r->truncated = true;
+            std::longjmp(r->jump, 1);
+        case JWRN_HIT_MARKER:      // coded data broken off by a marker
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_MUST_RESYNC: {
+            char text[JMSG_LENGTH_MAX] = {};
+            (*cinfo->err->format_message)(cinfo, text);
+            r->message = text;
+            std::longjmp(r->jump, 1);
+        }
+        default:
+            return;  // the rest leave the picture whole (an unusual header, stray bytes)
+    }
+}
+
+// A progressive file whose scans never gave some component its base values would show that
+// component flat; the format requires them.
+bool everyComponentHasData(const jpeg_decompress_struct& cinfo) {
+    if (!cinfo.progressive_mode || !cinfo.coef_bits) return true;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        if (cinfo.coef_bits[c][0] < 0) return false;
+    return true;
 }
 
 }  // namespace
 
-ImageResult decodeJpeg(const std::uint8_t* data, std::size_t size, std::string_view name) {
+Result<std::shared_ptr<PixelImage>> decodeJpeg(const std::uint8_t* data, std::size_t size, std::string_view name) {
+    if (!jpegReachesEnd(data, size)) return failure(name, "the JPEG data is truncated");
     auto r = std::make_unique<JpegRead>();
     auto cinfo = std::make_unique<jpeg_decompress_struct>();
     cinfo->err = jpeg_std_error(&r->err);
@@ -66,7 +93,12 @@ ImageResult decodeJpeg(const std::uint8_t* data, std::size_t size, std::string_v
     }
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    // A progressive file is read whole here, before its pixels are allocated.
     jpeg_start_decompress(cinfo.get());
+    if (!everyComponentHasData(*cinfo)) {
+        jpeg_destroy_decompress(cinfo.get());
+        return failure(name, "damaged JPEG data (a colour component has no data)");
+    }
     const int width = int(cinfo->output_width), height = int(cinfo->output_height), channels = cinfo->output_components;
     r->image = PixelImage::make(width, height);
     r->row.resize(std::size_t(width) * std::size_t(channels));
@@ -91,9 +123,7 @@ ImageResult decodeJpeg(const std::uint8_t* data, std::size_t size, std::string_v
     jpeg_finish_decompress(cinfo.get());
     jpeg_destroy_decompress(cinfo.get());
     if (r->truncated) return failure(name, "the JPEG data is truncated");
-    ImageResult result;
-    result.image = std::move(r->image);
-    return result;
+    return std::move(r->image);
 }
 
 }  // namespace rt::image

@@ -1,6 +1,8 @@
-// PNG decoding with libpng: every colour type and bit depth becomes 8-bit RGBA, then
-// premultiplied ARGB32. libpng reports errors by longjmp, so everything that must survive
-// one lives on the heap behind a pointer set before the jump point.
+// PNG decoding with libpng: every colour type and bit depth becomes 8-bit RGBA, written
+// straight into the picture's own pixels and turned into premultiplied ARGB32 where it lies
+// (both are 4 bytes a pixel), so decoding needs no second picture-sized buffer. libpng
+// reports errors by longjmp, so everything that must survive one lives on the heap behind a
+// pointer set before the jump point.
 
 #include <png.h>
 
@@ -20,7 +22,6 @@ struct PngRead {
     std::size_t pos = 0;
     bool truncated = false;
     std::string message;
-    std::vector<std::uint8_t> rgba;
     std::vector<png_bytep> rows;
     std::shared_ptr<PixelImage> image;
 };
@@ -45,7 +46,8 @@ void onWarning(png_structp, png_const_charp) {}  // recoverable; the picture sti
 
 }  // namespace
 
-ImageResult decodePng(const std::uint8_t* data, std::size_t size, std::string_view name) {
+Result<std::shared_ptr<PixelImage>> decodePng(const std::uint8_t* data, std::size_t size, std::string_view name) {
+    if (!pngReachesEnd(data, size)) return failure(name, "the PNG data is truncated");
     auto r = std::make_unique<PngRead>();
     r->data = data;
     r->size = size;
@@ -78,21 +80,19 @@ ImageResult decodePng(const std::uint8_t* data, std::size_t size, std::string_vi
     if (png_get_rowbytes(png, info) != std::size_t(width) * 4)
         png_error(png, "unexpected row layout");
 
-    r->rgba.resize(std::size_t(width) * 4 * height);
+    r->image = PixelImage::make(int(width), int(height));
     r->rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) r->rows[y] = r->rgba.data() + std::size_t(y) * width * 4;
+    for (png_uint_32 y = 0; y < height; ++y) r->rows[y] = reinterpret_cast<png_bytep>(r->image->row(int(y)));
     png_read_image(png, r->rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
 
-    auto img = PixelImage::make(int(width), int(height));
     for (png_uint_32 y = 0; y < height; ++y) {
-        const std::uint8_t* src = r->rows[y];
-        std::uint32_t* dst = img->row(int(y));
-        for (png_uint_32 x = 0; x < width; ++x, src += 4) dst[x] = premultiplied(src[0], src[1], src[2], src[3]);
+        std::uint32_t* pixels = r->image->row(int(y));
+        const std::uint8_t* rgba = r->rows[y];
+        for (png_uint_32 x = 0; x < width; ++x, rgba += 4)
+            pixels[x] = premultiplied(rgba[0], rgba[1], rgba[2], rgba[3]);  // reads a pixel, then writes it
     }
-    ImageResult result;
-    result.image = std::move(img);
-    return result;
+    return std::move(r->image);
 }
 
 }  // namespace rt::image

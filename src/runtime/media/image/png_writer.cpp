@@ -30,11 +30,12 @@ void onWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-std::string savePng(const PixelImage& image, const std::string& path) {
-    if (image.width <= 0 || image.height <= 0) return path + ": cannot be written: the picture has no pixels";
+Status savePng(const PixelImage& image, const std::string& path) {
+    auto cannot = [&](const std::string& why) { return Status::failure(path + ": cannot be written: " + why); };
+    if (image.width <= 0 || image.height <= 0) return cannot("the picture has no pixels");
     if (image.data.size() < static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height) ||
         image.stride < image.width * 4)
-        return path + ": cannot be written: the picture's memory does not match its size";
+        return cannot("the picture's memory does not match its size");
     auto w = std::make_unique<PngWrite>();
     // PNG holds straight colour: undo the premultiplication.
     w->rgba.resize(std::size_t(image.width) * 4 * std::size_t(image.height));
@@ -53,18 +54,18 @@ std::string savePng(const PixelImage& image, const std::string& path) {
         }
     }
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return path + ": cannot be written: " + std::strerror(errno);
+    if (!f) return cannot(std::strerror(errno));
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, w.get(), onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, nullptr);
         std::fclose(f);
-        return path + ": cannot be written: out of memory";
+        return cannot("out of memory");
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
-        return path + ": cannot be written: " + w->message;
+        return cannot(w->message);
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
@@ -79,8 +80,8 @@ std::string savePng(const PixelImage& image, const std::string& path) {
         ok = false;
         err = errno;
     }
-    if (!ok) return path + ": cannot be written: " + std::strerror(err);
-    return {};
+    if (!ok) return cannot(std::strerror(err));
+    return Status::success();
 }
 
 }  // namespace rt

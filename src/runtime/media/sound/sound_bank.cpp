@@ -46,7 +46,8 @@ SoundBank::Entry SoundBank::load(const std::filesystem::path& folder, const std:
         const auto path = folder / (name + ext);
         if (!std::filesystem::exists(path, ec)) continue;
         auto result = loadSoundFile(path.string(), name);
-        return {result.sound, result.error};
+        if (!result) return {nullptr, result.error()};
+        return {std::move(result).value(), {}};
     }
     return {nullptr, "no file " + name + ".ogg or " + name + ".wav in " + folder.string()};
 }

@@ -16,9 +16,7 @@ namespace rt {
 
 namespace {
 
-SoundLoadResult failure(const std::string& path, const std::string& why) {
-    return {nullptr, "sound file " + path + ": " + why};
-}
+Status failure(const std::string& path, const std::string& why) { return Status::failure("sound file " + path + ": " + why); }
 
 // Folds any channel layout into interleaved stereo: mono goes to both sides; with more than
 // two channels the even ones go left and the odd ones right, averaged.
@@ -42,7 +40,7 @@ std::vector<float> toStereo(const std::vector<float>& in, int channels) {
 
 }  // namespace
 
-SoundLoadResult loadSoundFile(const std::string& path, const std::string& name) {
+Result<std::shared_ptr<const SoundBuffer>> loadSoundFile(const std::string& path, const std::string& name) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) return failure(path, "no such file");
@@ -79,7 +77,7 @@ SoundLoadResult loadSoundFile(const std::string& path, const std::string& name) 
 
     samples = toStereo(samples, info.channels);
     samples = resample(samples, kMixChannels, info.samplerate, kMixRate);
-    return {std::make_shared<const SoundBuffer>(name.empty() ? path : name, std::move(samples)), {}};
+    return std::shared_ptr<const SoundBuffer>(std::make_shared<const SoundBuffer>(name.empty() ? path : name, std::move(samples)));
 }
 
 }  // namespace rt

@@ -7,18 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "runtime/base/result.h"
 #include "runtime/media/sound/sound_buffer.h"
 
 namespace rt {
 
-struct SoundLoadResult {
-    std::shared_ptr<const SoundBuffer> sound;  // null on failure
-    std::string error;                         // empty on success
-    explicit operator bool() const { return sound != nullptr; }
-};
-
 // `name` becomes the buffer's name (the sound bank passes the sound's name; empty means
 // the path).
-SoundLoadResult loadSoundFile(const std::string& path, const std::string& name = {});
+Result<std::shared_ptr<const SoundBuffer>> loadSoundFile(const std::string& path, const std::string& name = {});
 
 }  // namespace rt
