@@ -6,6 +6,7 @@
 
 #include "runtime/media/sound/sound_file.h"
 #include "sound_test_support.h"
+#include "support/fifo.h"
 
 namespace rt::soundtest {
 namespace {
@@ -94,6 +95,16 @@ TEST(SoundDecoding, FailuresSayWhatIsWrongWithWhichFile) {
         EXPECT_NE(r.error().find(path), std::string::npos) << r.error();
         EXPECT_NE(r.error().find(c.says), std::string::npos) << r.error();
     }
+}
+
+TEST(SoundDecoding, APipeInASoundsPlaceIsRefusedWithoutWaiting) {
+    TempFolder dir;
+    const auto fifo = dir / "prompt.wav";
+    ASSERT_TRUE(rt::test::makeFifo(fifo));
+    const auto error =
+        rt::test::returnsWithin<std::string>([&] { return loadSoundFile(fifo.string()).error(); }, fifo);
+    ASSERT_TRUE(error) << "the load waited on the pipe";
+    EXPECT_EQ(*error, "sound file " + fifo.string() + ": cannot be read: not a regular file");
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "runtime/media/sound/resampler.h"
 
 namespace rt {
@@ -46,14 +50,24 @@ Result<std::shared_ptr<const SoundBuffer>> loadSoundFile(const std::string& path
     if (ec || !std::filesystem::exists(status)) return failure(path, "no such file");
     if (std::filesystem::is_directory(status)) return failure(path, "is a folder, not a sound file");
 
-    if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
-        std::fclose(probe);
-    } else {
-        return failure(path, std::string("cannot be read: ") + std::strerror(errno));
+    // Opened without blocking and checked on the descriptor itself: a named pipe in a sound's
+    // place would otherwise hold the loading thread until a writer came.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return failure(path, std::string("cannot be read: ") + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return failure(path, "cannot be read: not a regular file");
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return failure(path, std::string("cannot be read: ") + std::strerror(err));
     }
 
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes fd, also on failure
     if (!file) {
         // libsndfile says "Format not recognised." for bytes that are no sound format it knows.
         return failure(path, std::string("not a sound file (WAV or Ogg Vorbis expected): ") + sf_strerror(nullptr));
