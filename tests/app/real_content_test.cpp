@@ -8,6 +8,7 @@
 #include "book/sceneController.h"
 #include "runtime/display/symbol.h"
 #include "shell/displayPreloadImage.h"
+#include "shell/globalSettings.h"
 #include "shell/playLogo.h"
 #include "shell/resizeForAndroid.h"
 
@@ -94,9 +95,11 @@ TEST_F(RealContent, ABookFromTheMenuToItsFirstPageAndBack) {
     ASSERT_EQ(run->label(), "mommyMenu2");
     EXPECT_EQ(globalSettings::bookToPlay, "game1");
 
-    // Back goes through the download wait to the book choice. (The button's touch area
-    // reaches up behind the mode buttons: tap its art, at the foot of its box.)
-    run->tap("backBut", 0.5, 0.9);
+    // Back goes through the download wait to the book choice.
+    const rt::Rect back = run->app().child<rt::Clip>("backBut")->childByName("backArt")->bounds(run->stage().root().get());
+    run->stage().queueTouch(0, {back.x + back.width / 2, back.y + back.height / 2}, 0);
+    run->stage().queueTouch(0, {back.x + back.width / 2, back.y + back.height / 2}, 2);
+    run->advance(1000.0 / 24);
     EXPECT_EQ(run->label(), "preloadmommyMenu1");
     ASSERT_TRUE(run->reach("mommyMenu1", main::downloadWaitMs));
 
@@ -111,6 +114,72 @@ TEST_F(RealContent, ABookFromTheMenuToItsFirstPageAndBack) {
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->visible());
     EXPECT_TRUE(run->app().mySceneController);
+}
+
+// A tap on "mommyMenu2" at 480 x 800: the Back button's touch area is its own, the gaps
+// around the reading-mode buttons take nothing.
+TEST_F(RealContent, TheReadingModeScreenTakesTapsOnlyOnItsControls) {
+    enum class Goes { nowhere, back, read, play };
+    struct Case {
+        const char* where;
+        std::function<rt::Point(AppRun&)> point;
+        Goes goes;
+    };
+    auto at = [](double x, double y) { return [x, y](AppRun&) { return rt::Point{x, y}; }; };
+    auto inside = [](const char* name, double fx, double fy) {
+        return [=](AppRun& run) { return run.pointOf(name, fx, fy); };
+    };
+    auto hotspot = [](double fx, double fy) {
+        return [=](AppRun& run) {
+            auto area = run.app().child<rt::Clip>("backBut")->childByName("bkgrndhotspot");
+            const rt::Rect r = area->bounds(run.stage().root().get());
+            return rt::Point{r.x + r.width * fx, r.y + r.height * fy};
+        };
+    };
+    auto art = [](double fx, double fy) {
+        return [=](AppRun& run) {
+            auto face = run.app().child<rt::Clip>("backBut")->childByName("backArt");
+            const rt::Rect r = face->bounds(run.stage().root().get());
+            return rt::Point{r.x + r.width * fx, r.y + r.height * fy};
+        };
+    };
+    const Case cases[] = {
+        {"between the mode buttons", at(60, 525), Goes::nowhere},
+        {"below Play To Me", at(120, 645), Goes::nowhere},
+        {"low on the left", at(60, 770), Goes::nowhere},
+        {"the Back button's art", art(0.5, 0.5), Goes::back},
+        {"the Back button's touch area, top left", hotspot(0.03, 0.05), Goes::back},
+        {"the Back button's touch area, bottom right", hotspot(0.97, 0.95), Goes::back},
+        {"Read To Me", inside("but_read", 0.5, 0.5), Goes::read},
+        {"Read To Me, left end", inside("but_read", 0.1, 0.5), Goes::read},
+        {"Play To Me", inside("but_play", 0.5, 0.5), Goes::play},
+        {"Play To Me, left end", inside("but_play", 0.1, 0.5), Goes::play},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto run = start(480, 800);
+        ASSERT_TRUE(run->reach("mommyMenu1", 10000));
+        run->advance(1000);
+        run->tap("playGame1");
+        ASSERT_EQ(run->label(), "mommyMenu2");
+        run->advance(1000);
+        const rt::Point p = c.point(*run);
+        run->stage().queueTouch(0, p, 0);
+        run->stage().queueTouch(0, p, 2);
+        run->advance(100);
+        switch (c.goes) {
+        case Goes::nowhere: EXPECT_EQ(run->label(), "mommyMenu2") << p.x << ", " << p.y; break;
+        case Goes::back:
+            // Through the download wait, which may already have led on to the book choice.
+            EXPECT_TRUE(run->label() == "preloadmommyMenu1" || run->label() == "mommyMenu1") << run->label();
+            break;
+        case Goes::read:
+        case Goes::play:
+            EXPECT_EQ(run->label(), "game1") << p.x << ", " << p.y;
+            EXPECT_EQ(globalSettings::MODE, c.goes == Goes::read ? "ReadToMe" : "PlayToMe");
+            break;
+        }
+    }
 }
 
 TEST_F(RealContent, TheScreensAreFittedToTheDisplay) {
