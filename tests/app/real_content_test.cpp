@@ -182,6 +182,40 @@ TEST_F(RealContent, TheReadingModeScreenTakesTapsOnlyOnItsControls) {
     }
 }
 
+// The closed-cover show, where it shows, fills the display and takes its touches.
+TEST_F(RealContent, TheClosedCoverShowCoversTheDisplayAndTakesItsTouches) {
+    for (auto [width, height] : {std::pair{480, 800}, std::pair{1080, 2340}, std::pair{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        auto run = start(width, height);
+        ASSERT_TRUE(run->reach("mommyMenu1", 10000));
+        run->advance(1000);
+        const rt::Point book = run->centreOf("playGame1");
+        run->key(rt::keys::cover);
+        auto show = run->child("closeDialogMenu");
+        ASSERT_TRUE(show->visible());
+        const rt::Rect box = show->bounds(run->stage().root().get());
+        EXPECT_LE(box.x, 0);
+        EXPECT_LE(box.y, 0);
+        EXPECT_GE(box.x + box.width, width);
+        EXPECT_GE(box.y + box.height, height);
+        // Its picture is what the display shows, corner to corner.
+        for (rt::Point corner : {rt::Point{1, 1}, rt::Point{width - 2.0, height - 2.0}})
+            EXPECT_EQ(run->stage().touch().targetAt(corner), show) << corner.x << ", " << corner.y;
+
+        // The book button under it takes nothing; with the cover open again it does.
+        run->stage().queueTouch(0, book, 0);
+        run->stage().queueTouch(0, book, 2);
+        run->advance(100);
+        EXPECT_EQ(run->label(), "mommyMenu1");
+        run->key(rt::keys::cover);
+        EXPECT_FALSE(show->visible());
+        run->stage().queueTouch(0, book, 0);
+        run->stage().queueTouch(0, book, 2);
+        run->advance(100);
+        EXPECT_EQ(run->label(), "mommyMenu2");
+    }
+}
+
 TEST_F(RealContent, TheScreensAreFittedToTheDisplay) {
     struct Case {
         int width, height;
