@@ -212,6 +212,7 @@ private:
     rt::FrameListenerId bootWait_ = 0;
     rt::FrameListenerId imagesPoll_ = 0;
     rt::ListenerId endLogoListener_ = 0;
+    rt::ListenerId logoFailedListener_ = 0;
     rt::ListenerId audioFinishedListener_ = 0;
     rt::ListenerId resizeListener_ = 0;
     std::vector<rt::ListenerId> stageListeners_;

@@ -183,6 +183,33 @@ TEST_F(Startup, TheDownloadWaitsTimeOutMovesTheCount) {
     EXPECT_EQ(run.label(), "mommyMenu1");
 }
 
+// A logo that cannot be shown is logged, and the road goes on to the download wait and the
+// menu instead of resting on a blank logo frame.
+TEST_F(Startup, ALogoThatCannotBeShownLeadsOnToTheDownloadWait) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing", nullptr},
+        {"unreadable", "not a library at all"},
+        {"without its clip", "library logo frameRate=24\n"},
+    };
+    for (const auto& [what, content] : cases) {
+        SCOPED_TRACE(what);
+        FixtureInstall install;
+        const auto logo = install.path() / "files" / "logo.lib";
+        std::filesystem::remove(logo);
+        if (content) std::ofstream(logo) << content;
+        rt::Log::instance().clearMemory();
+        Launch l = fixtureLaunch();
+        l.installDir = install.path();
+        AppRun run(l);
+        ASSERT_TRUE(run);
+        ASSERT_TRUE(run.advanceUntil([&] { return run.frame() == 10; }, 2000));
+        ASSERT_TRUE(run.reach("preloadmommyMenu1", 1000));
+        EXPECT_TRUE(logged("logo files/logo.lib"));
+        EXPECT_FALSE(run.app().theplayVideo);
+        EXPECT_TRUE(run.reach("mommyMenu1", main::downloadWaitMs));
+    }
+}
+
 TEST_F(Startup, LatePicturesAfterTheTimeOutChangeNothing) {
     AppRun run(fixtureLaunch());
     ASSERT_TRUE(run);
