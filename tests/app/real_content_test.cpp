@@ -275,11 +275,49 @@ TEST_F(RealContent, TheBackKeyQuitsFromEveryScreen) {
     }
 }
 
+// Whether a strip of the picture is one flat colour: every pixel within 8 of the strip's
+// first in each channel.
+bool flatStrip(const rt::PixelImage& image, int x0, int y0, int x1, int y1) {
+    const std::uint32_t first = image.pixel(x0, y0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t p = image.pixel(x, y);
+            for (int shift : {0, 8, 16})
+                if (std::abs(int((p >> shift) & 0xff) - int((first >> shift) & 0xff)) > 8) return false;
+        }
+    return true;
+}
+
+// A display taller or wider than the reference page shows art to its edges: the bands beyond
+// the centred page (above and below it, or at its sides) are never one flat colour.
+void expectArtToTheEdges(const rt::PixelImage& image, const std::string& what) {
+    const int w = image.width, h = image.height;
+    const double s = std::min(w / 320.0, h / 480.0);
+    const int top = int((h - 480 * s) / 2), left = int((w - 320 * s) / 2);
+    if (top >= 2) {
+        EXPECT_FALSE(flatStrip(image, 0, 0, w, top)) << what << ": above the page";
+        EXPECT_FALSE(flatStrip(image, 0, h - top, w, h)) << what << ": below the page";
+    }
+    if (left >= 2) {
+        EXPECT_FALSE(flatStrip(image, 0, 0, left, h)) << what << ": left of the page";
+        EXPECT_FALSE(flatStrip(image, w - left, 0, w, h)) << what << ": right of the page";
+    }
+}
+
 TEST_F(RealContent, GoldenScreens) {
-    for (auto [width, height] : {std::pair{480, 800}, std::pair{768, 1024}}) {
+    const std::pair<int, int> sizes[] = {{480, 800}, {768, 1024}, {1080, 2340}, {1536, 2048}};
+    for (auto [width, height] : sizes) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         SCOPED_TRACE(size);
         auto run = start(width, height);
+        // The logo at rest on its last frame.
+        ASSERT_TRUE(run->advanceUntil(
+            [&] {
+                auto& logo = run->app().theplayVideo;
+                return logo && logo->mcAnim && logo->mcAnim->currentFrame() + 1 >= logo->mcAnim->totalFrames();
+            },
+            5000));
+        expectArtToTheEdges(run->host().frame(), "the logo");
         ASSERT_TRUE(run->reach("mommyMenu1", 10000));
         // The snapshot of the logo has gone; the menu has settled.
         run->advance(1000);
@@ -292,7 +330,35 @@ TEST_F(RealContent, GoldenScreens) {
         run->tap("but_read");
         run->advance(1000);
         ASSERT_EQ(run->label(), "game1");
+        expectArtToTheEdges(run->host().frame(), "book 1's first page");
         EXPECT_TRUE(rt::test::matchesGolden(run->host().frame(), "app/game1_page1_" + size + ".png"));
+    }
+}
+
+// On every display the controls of "mommyMenu2" keep their rows: Back and the Settings
+// opener side by side, the two mode buttons one above the other, all of one column's width.
+TEST_F(RealContent, TheReadingModeControlsLineUpOnEveryDisplay) {
+    const std::pair<int, int> sizes[] = {{480, 800}, {768, 1024}, {1080, 2340}, {1536, 2048}};
+    for (auto [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        auto run = start(width, height);
+        ASSERT_TRUE(run->reach("mommyMenu1", 10000));
+        run->advance(1000);
+        run->tap("playGame1");
+        ASSERT_EQ(run->label(), "mommyMenu2");
+        auto* root = run->stage().root().get();
+        const rt::Rect back = run->app().child<rt::Clip>("backBut")->childByName("backArt")->bounds(root);
+        const rt::Rect settings = run->app().child<rt::Clip>("theSettingsMenu")->childByName("but_settings")->bounds(root);
+        const rt::Rect read = run->child("but_read")->bounds(root), play = run->child("but_play")->bounds(root);
+        const double tolerance = 1.5 * resizeForAndroid::s();
+        EXPECT_NEAR(back.y + back.height / 2, settings.y + settings.height / 2, tolerance);
+        EXPECT_NEAR(back.height, settings.height, tolerance);
+        EXPECT_NEAR(read.x, play.x, tolerance);
+        EXPECT_NEAR(read.width, play.width, tolerance);
+        // In the page's order, without overlapping: Read, Play, then the row of Back and Settings.
+        EXPECT_LT(read.y + read.height, play.y);
+        EXPECT_LT(play.y + play.height, settings.y);
+        EXPECT_LT(back.x + back.width, settings.x);
     }
 }
 
