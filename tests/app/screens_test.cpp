@@ -263,6 +263,41 @@ TEST_F(Screens, TheCoverSimulationControlIsOnlyForTheEngineeringBuild) {
     EXPECT_TRUE(run->child("closeDialogGame1")->visible());
 }
 
+// The sensor's diagnostic texts show only with a light sensor and the camera log on. No
+// device has a light sensor yet, so the camera log alone never shows them.
+TEST_F(Screens, TheSensorTextsHideWithoutALightSensorOrTheCameraLog) {
+    for (bool cameraLog : {false, true}) {
+        SCOPED_TRACE(cameraLog ? "camera log on" : "camera log off");
+        globalSettings::restoreDefaults();
+        globalSettings::showCameraLog = cameraLog;
+        auto run = atMenu();
+        ASSERT_FALSE(run->app().theSensor->hasLightSensor());
+        for (const char* name : {"txtBox", "txtBox1"}) {
+            ASSERT_TRUE(run->child(name)) << name;
+            EXPECT_FALSE(run->child(name)->visible()) << name;
+        }
+    }
+}
+
+// The light sensor reaches the menu's closed-cover object by the handler's name, and the
+// cross-sell panel with it; a repeated state changes nothing.
+TEST_F(Screens, TheMenuCoverCallbackTellsTheMenusClosedCoverObject) {
+    auto run = atMenu();
+    auto menuClose = std::dynamic_pointer_cast<closeAnimations>(run->child("closeDialogMenu"));
+    ASSERT_TRUE(menuClose);
+    ASSERT_TRUE(run->app().callCoverHandler("checkTheTouchPointMenu", true));
+    EXPECT_TRUE(menuClose->visible());
+    EXPECT_TRUE(closeAnimations::isClosed);
+    ASSERT_TRUE(run->app().callCoverHandler("checkTheTouchPointMenu", true));
+    EXPECT_TRUE(menuClose->visible());
+    ASSERT_TRUE(run->app().callCoverHandler("checkTheTouchPointMenu", false));
+    EXPECT_FALSE(menuClose->visible());
+    EXPECT_FALSE(closeAnimations::isClosed);
+    // The book's handlers leave the menu's object alone.
+    run->app().callCoverHandler("checkTheTouchPointGame1", true);
+    EXPECT_FALSE(menuClose->visible());
+}
+
 TEST_F(Screens, StandInsRestOnTheirLooks) {
     globalSettings::b_autoPlay_ReadMode = false;
     auto run = atMenu();
