@@ -26,7 +26,7 @@ constexpr Verb kVerbs[] = {
     {"move", Kind::Move, "move X Y [ID]"},
     {"release", Kind::Release, "release X Y [ID]"},
     {"swipe", Kind::Swipe, "swipe X1 Y1 X2 Y2 MS"},
-    {"key", Kind::Key, "key back|backspace|enter|home"},
+    {"key", Kind::Key, "key back|backspace|enter|home|cover"},
     {"type", Kind::Type, "type TEXT"},
     {"deactivate", Kind::Deactivate, "deactivate"},
     {"activate", Kind::Activate, "activate"},
@@ -41,7 +41,7 @@ struct KeyName {
     int code;
 };
 constexpr KeyName kKeys[] = {
-    {"back", rt::keys::back}, {"backspace", rt::keys::backspace}, {"enter", rt::keys::enter}, {"home", rt::keys::home}};
+    {"back", rt::keys::back}, {"backspace", rt::keys::backspace}, {"enter", rt::keys::enter}, {"home", rt::keys::home}, {"cover", rt::keys::cover}};
 
 // Longest script time a single command may ask for: a day.
 constexpr double kMaxMs = 86400000.0;

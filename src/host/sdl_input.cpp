@@ -17,6 +17,7 @@ std::optional<int> stageKeyFor(SDL_Keycode key) {
     case SDLK_KP_ENTER: return rt::keys::enter;
     case SDLK_HOME:
     case SDLK_AC_HOME: return rt::keys::home;
+    case SDLK_F2: return rt::keys::cover;
     default: return std::nullopt;
     }
 }

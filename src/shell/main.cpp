@@ -115,6 +115,7 @@ main::main(const rt::ClipInit& init) : rt::Clip(init) {
         stageListeners_.push_back(stage->root()->addEventListener(rt::stageEvents::keyDown, [this](rt::Event& e) {
             const int code = static_cast<rt::KeyEvent&>(e).keyCode();
             if (code == rt::keys::back || code == rt::keys::home) reboot();
+            else if (code == rt::keys::cover) simulateCover();
         }));
 }
 

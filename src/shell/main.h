@@ -148,7 +148,9 @@ public:
     void checkTheTouchPointGame1(bool closed);
     void checkTheTouchPointGame2(bool closed);
     bool callCoverHandler(std::string_view handlerName, bool closed);
-    // The cover-simulation control "but".
+    // The cover-simulation control "but", shown and touchable only in the engineering build.
+    // The cover key does what a click on it would do on the current screen.
+    void simulateCover();
     void clickedA();
     void clickedB();
     void clickedC();
@@ -210,6 +212,7 @@ private:
     rt::FrameListenerId bootWait_ = 0;
     rt::FrameListenerId imagesPoll_ = 0;
     rt::ListenerId endLogoListener_ = 0;
+    rt::ListenerId logoFailedListener_ = 0;
     rt::ListenerId audioFinishedListener_ = 0;
     rt::ListenerId resizeListener_ = 0;
     std::vector<rt::ListenerId> stageListeners_;

@@ -106,6 +106,13 @@ void main::setSimulation(simulation handler) {
     simulationHandler_ = simulation::none;
     simulationControl_.reset();
     auto control = childByName("but");
+    if (control) {
+        // A control for testing the cover logic: release builds neither show it nor let it
+        // take touches (the cover key stands in for it).
+        control->setVisible(globalSettings::b_showSettings);
+        control->setTouchEnabled(globalSettings::b_showSettings);
+        if (auto holder = std::dynamic_pointer_cast<rt::Container>(control)) holder->setTouchChildren(globalSettings::b_showSettings);
+    }
     if (!control || handler == simulation::none) return;
     simulationControl_ = control;
     simulationHandler_ = handler;
@@ -118,6 +125,15 @@ void main::setSimulation(simulation handler) {
 
 void main::stopSimulation(simulation handler) {
     if (simulationHandler_ == handler) setSimulation(simulation::none);
+}
+
+void main::simulateCover() {
+    switch (simulationHandler_) {
+    case simulation::A: clickedA(); break;
+    case simulation::B: clickedB(); break;
+    case simulation::C: clickedC(); break;
+    case simulation::none: break;
+    }
 }
 
 void main::clickedA() {

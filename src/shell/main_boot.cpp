@@ -129,13 +129,19 @@ void main::enterLogoFrame() {
     fixOrientationForAndroid(false);
     stop();
     if (endLogoListener_) removeEventListener(endLogoListener_);
-    theplayVideo = std::make_unique<playLogo>(packages_, logoFile, logoWidth, logoHeight, this);
+    if (logoFailedListener_) removeEventListener(logoFailedListener_);
     endLogoListener_ = addEventListener(playLogo::endEvent, [this](rt::Event&) { endLogo(); });
+    // Without its logo the app goes on as if the logo had ended, rather than rest on this
+    // blank frame.
+    logoFailedListener_ = addEventListener(playLogo::failedEvent, [this](rt::Event&) { endLogo(); });
+    theplayVideo = std::make_unique<playLogo>(packages_, logoFile, logoWidth, logoHeight, this);
 }
 
 void main::endLogo() {
     removeEventListener(endLogoListener_);
+    removeEventListener(logoFailedListener_);
     endLogoListener_ = 0;
+    logoFailedListener_ = 0;
     // The last picture of the logo covers the screens built next.
     showScreenShot(true);
     if (theplayVideo) theplayVideo->destroy();

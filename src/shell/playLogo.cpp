@@ -16,19 +16,20 @@ playLogo::playLogo(std::shared_ptr<rt::Packages> packages, const std::string& fi
     logoLdr_ = packages_->loadLater(file, [this](const rt::Result<std::shared_ptr<const rt::Library>>& result) { logoReady(result); });
 }
 
+void playLogo::fail(const std::string& reason) {
+    rt::log("logo " + file_ + " " + reason);
+    if (!themc) return;
+    rt::Event failed(failedEvent, false);
+    themc->dispatchEvent(failed);
+}
+
 playLogo::~playLogo() { destroy(); }
 
 void playLogo::logoReady(const rt::Result<std::shared_ptr<const rt::Library>>& result) {
-    if (!result) {
-        rt::log("logo " + file_ + " cannot be shown: " + result.error());
-        return;
-    }
+    if (!result) return fail("cannot be shown: " + result.error());
     packageName_ = result.value()->name();
     mcAnim = result.value()->makeClip(symbolName);
-    if (!mcAnim || !themc) {
-        rt::log("logo " + file_ + " has no clip \"" + std::string(symbolName) + "\"");
-        return;
-    }
+    if (!mcAnim || !themc) return fail("has no clip \"" + std::string(symbolName) + "\"");
     // The display size recorded by the fitting, in whole pixels (the display's own until the
     // fitting has recorded one).
     rt::Stage* stage = rt::Stage::current();

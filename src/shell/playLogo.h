@@ -1,7 +1,8 @@
 #pragma once
 // The maker's launch logo: an animation file shipped with the app, loaded without waiting,
 // fitted to the display, played once on the owner; "endLogo" is raised on the owner when
-// it shows its last frame. If the file cannot be loaded no "endLogo" comes (logged).
+// it shows its last frame. A logo that cannot be shown (no file, not a library, no logo clip
+// in it) is logged and reported on the owner with "logoFailed" instead.
 
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@ class playLogo {
 public:
     // The event raised on the owner at the logo's last frame.
     static constexpr const char* endEvent = "endLogo";
+    // The event raised on the owner when the logo cannot be shown.
+    static constexpr const char* failedEvent = "logoFailed";
     // The root symbol of the logo file.
     static constexpr const char* symbolName = "logo";
 
@@ -39,6 +42,7 @@ public:
 private:
     void logoReady(const rt::Result<std::shared_ptr<const rt::Library>>& result);
     void watchFrame();
+    void fail(const std::string& reason);
 
     std::shared_ptr<rt::Packages> packages_;
     std::string file_;

@@ -64,14 +64,6 @@ TEST_F(Logo, EndsOnceOnItsLastFrame) {
     EXPECT_FALSE(appPlatform::get().packages->package("logo"));
 }
 
-TEST_F(Logo, AMissingLogoHoldsTheLogoFrame) {
-    std::filesystem::remove(fixture.path() / "files" / "logo.lib");
-    AppRun run(fixtureLaunch());
-    run.advance(4000);
-    EXPECT_EQ(run.frame(), 10);
-    EXPECT_TRUE(logged("logo files/logo.lib cannot be shown"));
-}
-
 class Snapshot : public AppScenario {};
 
 std::size_t snapshotsShown(AppRun& run) {

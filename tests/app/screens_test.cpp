@@ -211,25 +211,25 @@ TEST_F(Screens, ReenteringTheTitlePageKeepsTheController) {
     EXPECT_EQ(run->app().mySceneController.get(), controller);
 }
 
-TEST_F(Screens, TheCoverSimulationControlOpensAndClosesTheScreensObject) {
+TEST_F(Screens, TheCoverKeyOpensAndClosesTheScreensObject) {
     auto run = atMenu();
     auto menuClose = std::dynamic_pointer_cast<closeAnimations>(run->child("closeDialogMenu"));
     ASSERT_TRUE(menuClose);
     EXPECT_FALSE(menuClose->visible());
-    run->tap("but");
+    run->key(rt::keys::cover);
     EXPECT_TRUE(run->app().isClosed);
     EXPECT_TRUE(closeAnimations::isClosed);
     EXPECT_TRUE(menuClose->visible());
-    run->tap("but");
+    run->key(rt::keys::cover);
     EXPECT_FALSE(run->app().isClosed);
     EXPECT_FALSE(menuClose->visible());
 
-    // In a book the control works the book's object, and only that.
+    // In a book the key works the book's object, and only that.
     run->tap("playGame1");
     run->tap("but_read");
     auto bookClose = std::dynamic_pointer_cast<closeAnimations>(run->child("closeDialogGame1"));
     ASSERT_TRUE(bookClose);
-    run->tap("but");
+    run->key(rt::keys::cover);
     EXPECT_TRUE(bookClose->visible());
     // A cover report that repeats the state changes nothing.
     run->app().checkTheTouchPointGame1(true);
@@ -237,6 +237,65 @@ TEST_F(Screens, TheCoverSimulationControlOpensAndClosesTheScreensObject) {
     EXPECT_TRUE(run->app().callCoverHandler("checkTheTouchPointGame1", false));
     EXPECT_FALSE(bookClose->visible());
     EXPECT_FALSE(run->app().callCoverHandler("checkTheTouchPointNowhere", true));
+}
+
+// "but" is a control for testing: hidden and deaf unless the app runs as its engineering
+// build.
+TEST_F(Screens, TheCoverSimulationControlIsOnlyForTheEngineeringBuild) {
+    auto run = atMenu();
+    auto control = run->child("but");
+    ASSERT_TRUE(control);
+    EXPECT_FALSE(control->visible());
+    const rt::Point p = run->centreOf("but");
+    run->stage().queueTouch(0, p, 0);
+    run->stage().queueTouch(0, p, 2);
+    run->advance(100);
+    EXPECT_FALSE(run->app().isClosed);
+    EXPECT_FALSE(run->child("closeDialogMenu")->visible());
+
+    // The book's control, entered as the engineering build, shows and works.
+    globalSettings::b_showSettings = true;
+    run->tap("playGame1");
+    run->tap("but_read");
+    ASSERT_TRUE(run->child("but")->visible());
+    run->tap("but");
+    EXPECT_TRUE(run->app().isClosed);
+    EXPECT_TRUE(run->child("closeDialogGame1")->visible());
+}
+
+// The sensor's diagnostic texts show only with a light sensor and the camera log on. No
+// device has a light sensor yet, so the camera log alone never shows them.
+TEST_F(Screens, TheSensorTextsHideWithoutALightSensorOrTheCameraLog) {
+    for (bool cameraLog : {false, true}) {
+        SCOPED_TRACE(cameraLog ? "camera log on" : "camera log off");
+        globalSettings::restoreDefaults();
+        globalSettings::showCameraLog = cameraLog;
+        auto run = atMenu();
+        ASSERT_FALSE(run->app().theSensor->hasLightSensor());
+        for (const char* name : {"txtBox", "txtBox1"}) {
+            ASSERT_TRUE(run->child(name)) << name;
+            EXPECT_FALSE(run->child(name)->visible()) << name;
+        }
+    }
+}
+
+// The light sensor reaches the menu's closed-cover object by the handler's name, and the
+// cross-sell panel with it; a repeated state changes nothing.
+TEST_F(Screens, TheMenuCoverCallbackTellsTheMenusClosedCoverObject) {
+    auto run = atMenu();
+    auto menuClose = std::dynamic_pointer_cast<closeAnimations>(run->child("closeDialogMenu"));
+    ASSERT_TRUE(menuClose);
+    ASSERT_TRUE(run->app().callCoverHandler("checkTheTouchPointMenu", true));
+    EXPECT_TRUE(menuClose->visible());
+    EXPECT_TRUE(closeAnimations::isClosed);
+    ASSERT_TRUE(run->app().callCoverHandler("checkTheTouchPointMenu", true));
+    EXPECT_TRUE(menuClose->visible());
+    ASSERT_TRUE(run->app().callCoverHandler("checkTheTouchPointMenu", false));
+    EXPECT_FALSE(menuClose->visible());
+    EXPECT_FALSE(closeAnimations::isClosed);
+    // The book's handlers leave the menu's object alone.
+    run->app().callCoverHandler("checkTheTouchPointGame1", true);
+    EXPECT_FALSE(menuClose->visible());
 }
 
 TEST_F(Screens, StandInsRestOnTheirLooks) {

@@ -2,6 +2,7 @@
 // parent menu, the companion app's launch, the launch count across runs, the device flags,
 // the settings record, the foreground and the keys.
 
+#include <algorithm>
 #include <fstream>
 
 #include "app_host_support.h"
@@ -181,6 +182,84 @@ TEST_F(Startup, TheDownloadWaitsTimeOutMovesTheCount) {
     }
     EXPECT_TRUE(logged("download error timeout"));
     EXPECT_EQ(run.label(), "mommyMenu1");
+}
+
+// A logo that cannot be shown is logged, and the road goes on to the download wait and the
+// menu instead of resting on a blank logo frame.
+TEST_F(Startup, ALogoThatCannotBeShownLeadsOnToTheDownloadWait) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing", nullptr},
+        {"unreadable", "not a library at all"},
+        {"without its clip", "library logo frameRate=24\n"},
+    };
+    for (const auto& [what, content] : cases) {
+        SCOPED_TRACE(what);
+        FixtureInstall install;
+        const auto logo = install.path() / "files" / "logo.lib";
+        std::filesystem::remove(logo);
+        if (content) std::ofstream(logo) << content;
+        rt::Log::instance().clearMemory();
+        Launch l = fixtureLaunch();
+        l.installDir = install.path();
+        AppRun run(l);
+        ASSERT_TRUE(run);
+        ASSERT_TRUE(run.advanceUntil([&] { return run.frame() == 10; }, 2000));
+        ASSERT_TRUE(run.reach("preloadmommyMenu1", 1000));
+        EXPECT_TRUE(logged("logo files/logo.lib"));
+        EXPECT_FALSE(run.app().theplayVideo);
+        EXPECT_TRUE(run.reach("mommyMenu1", main::downloadWaitMs));
+    }
+}
+
+// While a cross-sell problem holds the menu back, the wait's own timer ends it 3000 ms after
+// it began, on the virtual clock, and moves the launch count.
+TEST_F(Startup, TheDownloadWaitEndsOnItsOwnAfter3000ms) {
+    const std::pair<unsigned, unsigned> cases[] = {{3, 4}, {4, 0}, {1, 1}};
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        TempFolder folder;
+        Launch l = fixtureLaunch();
+        l.dataDir = folder.path();
+        AppRun run(l);
+        ASSERT_TRUE(run);
+        ASSERT_TRUE(run.reach("preloadmommyMenu1", 5000));
+        const double began = run.nowMs();
+        run.app().theupdatingCrossSells->problemDownloadingXML = true;
+        globalSettings::launchNum = before;
+        run.advance(main::downloadWaitMs - 100);
+        EXPECT_EQ(run.label(), "preloadmommyMenu1") << "the pictures wait for the cross-sell problem";
+        ASSERT_TRUE(run.reach("mommyMenu1", 200));
+        EXPECT_NEAR(run.nowMs() - began, main::downloadWaitMs, 1000.0 / 24);
+        EXPECT_TRUE(logged("download error timeout"));
+        EXPECT_EQ(globalSettings::launchNum, after);
+        EXPECT_EQ(storedLaunchNum(folder.path()), after);
+    }
+}
+
+// On the engineering screens (frames 2 to 7) going to the background drops the sensor, and
+// coming back runs the boot again from frame 1.
+TEST_F(Startup, TheBackgroundOnTheEngineeringScreensStartsTheBootAgain) {
+    Launch l = fixtureLaunch();
+    l.engineering = true;
+    AppRun run(l);
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(run.advanceUntil([&] { return run.frame() == 2; }, 1000));
+    run.app().theSensor = std::make_unique<sensor>(&run.app());
+    run.stage().queueActivation(false);
+    run.advance(100);
+    EXPECT_FALSE(run.app().theSensor);
+    EXPECT_FALSE(run.app().theplayVideo);
+    EXPECT_EQ(run.frame(), 2);
+
+    // Frames as the per-frame listeners see them: this one runs before the boot's wait.
+    std::vector<int> seen;
+    const auto watch = run.stage().addFrameListener([&] { seen.push_back(run.frame()); });
+    run.stage().queueActivation(true);
+    run.advance(200);
+    run.stage().removeFrameListener(watch);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), 1), seen.end());
+    // The boot of an engineering start leads to its screens again.
+    EXPECT_EQ(run.frame(), 2);
 }
 
 TEST_F(Startup, LatePicturesAfterTheTimeOutChangeNothing) {

@@ -31,6 +31,7 @@ TEST(ScriptLine, GoodLinesMeanWhatTheySay) {
         {"swipe 300 240 20 250 400", Kind::Swipe, 300, 240, 20, 250, 400},
         {"key back", Kind::Key, 0, 0, 0, 0, 0, 0, rt::keys::back},
         {"key backspace", Kind::Key, 0, 0, 0, 0, 0, 0, rt::keys::backspace},
+        {"key cover", Kind::Key, 0, 0, 0, 0, 0, 0, rt::keys::cover},
         {"type Hello  there ", Kind::Type, 0, 0, 0, 0, 0, 0, 0, "Hello  there"},
         {"type 42", Kind::Type, 0, 0, 0, 0, 0, 0, 0, "42"},
         {"deactivate", Kind::Deactivate},

@@ -107,6 +107,9 @@ TEST_F(SdlInputTest, KeysAndTypedText) {
     const std::string backspace = "key " + std::to_string(rt::keys::backspace);
     EXPECT_EQ(feed({key(SDLK_ESCAPE), key(SDLK_AC_BACK), key(SDLK_ESCAPE, true), key(SDLK_a)}), (Seen{back, back}));
     EXPECT_EQ(feed({key(SDLK_BACKSPACE), key(SDLK_BACKSPACE, true)}), (Seen{backspace, backspace}));
+    // F2 closes or opens the simulated cover, once per press.
+    const std::string cover = "key " + std::to_string(rt::keys::cover);
+    EXPECT_EQ(feed({key(SDLK_F2), key(SDLK_F2, true)}), (Seen{cover}));
 
     auto box = std::make_shared<rt::TextBox>();
     box->setKind(rt::TextKind::Input);

@@ -44,6 +44,9 @@ inline constexpr int back = 0x01000016;  // the Back key (Escape on the desktop)
 inline constexpr int home = 36;
 inline constexpr int backspace = 8;
 inline constexpr int enter = 13;
+// The cover closing or opening, simulated (F2 on the desktop): for testing the closed-cover
+// show where no cover is sensed.
+inline constexpr int cover = 113;
 }  // namespace keys
 
 class KeyEvent : public Event {
