@@ -129,7 +129,7 @@ void Clip::runPendingScripts() {
     runningScripts_ = true;
     while (!pendingEntries_.empty()) {
         Entry entry = std::move(pendingEntries_.front());
-        pendingEntries_.pop_front();
+        pendingEntries_.erase(pendingEntries_.begin());  // rarely more than one
         for (auto& weak : entry.made)
             if (auto kid = weak.lock(); kid && kid->parent() == this)
                 if (auto* c = kid->asClip()) c->runPendingScripts();
@@ -164,8 +164,8 @@ void Clip::enterFrame(int frame, bool byJump) {
 }
 
 std::vector<std::weak_ptr<DisplayObject>> Clip::buildFrame(int frame) {
-    std::vector<std::weak_ptr<DisplayObject>> madeForEntry;
-    if (!symbol_) return madeForEntry;
+    std::vector<std::weak_ptr<DisplayObject>> made;
+    if (!symbol_) return made;
     const auto& placements = symbol_->timeline.placements;
     // Leaving placements first, so that a new instance on the same depth finds its place.
     for (std::size_t i = 0; i < placements.size(); ++i) {
@@ -178,7 +178,6 @@ std::vector<std::weak_ptr<DisplayObject>> Clip::buildFrame(int frame) {
         if (obj && obj->parent() == this) removeChild(obj.get());
     }
 
-    std::vector<std::shared_ptr<DisplayObject>> made;
     for (std::size_t i = 0; i < placements.size(); ++i) {
         const Placement& p = placements[i];
         if (frame < p.firstFrame || frame > p.lastFrame) continue;
@@ -226,8 +225,7 @@ std::vector<std::weak_ptr<DisplayObject>> Clip::buildFrame(int frame) {
         if (obj && !obj->mask()) obj->setMask(childByName(p.maskedBy));
     }
 
-    madeForEntry.assign(made.begin(), made.end());
-    return madeForEntry;
+    return made;
 }
 
 void Clip::insertPlaced(std::size_t placementIndex, const std::shared_ptr<DisplayObject>& child) {

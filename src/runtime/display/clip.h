@@ -13,7 +13,6 @@
 // they run (scripts, tree listeners) may drop its last owner.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -132,7 +131,7 @@ private:
     int currentFrame_ = 1;
     int totalFrames_ = 1;
     bool playing_ = true;
-    std::deque<Entry> pendingEntries_;
+    std::vector<Entry> pendingEntries_;  // in the order entered
     std::vector<Jump> jumpsAfterBuild_;
     bool runningScripts_ = false;
     bool building_ = false;
