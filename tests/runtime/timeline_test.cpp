@@ -134,7 +134,8 @@ TEST_F(Timeline, ChildrenAreOrderedByDepth) {
 TEST_F(Timeline, AJumpWhileAFrameIsBuiltLetsTheBuildFinishFirst) {
     LibraryBuilder b;
     b.rect("r", 0, 0, 5, 5);
-    b.clip("s").frames(10).place(1, "r", "early", 1, 4).place(2, "r", "b", 5, 6).place(3, "r", "c", 5, 6).place(4, "r", "late", 8, 10);
+    b.clip("s").frames(10).place(1, "r", "early", 1, 4).place(2, "r", "b", 5, 6).place(3, "r", "c", 5, 6)
+        .place(4, "r", "late", 8, 10);
     auto c = show(b.build(), "s");
     bool jumped = false;
     c->addEventListener(events::added, [&](Event& e) {
