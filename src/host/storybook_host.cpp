@@ -92,9 +92,7 @@ rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
         frameDrawn();
     });
     stage_->root()->addChild(root_);
-    renderer_->renderStage(*stage_, frame_);
-    ++framesDrawn_;
-    frameDrawn();
+    stage_->renderNow();
     rt::log("host: " + std::to_string(setup_.width) + " x " + std::to_string(setup_.height) + " at " +
             std::to_string(static_cast<int>(std::lround(stage_->frameRate()))) + " frames a second, device " +
             setup_.device.name + " (" + setup_.device.osDescription + ")");

@@ -221,8 +221,8 @@ TEST_F(Fitting, ProfileFrames) {
         fit::b_AndroidLabel = c.profile;
         EXPECT_EQ(fit::showAndroid(clip.get()), c.wantResult) << c.clip << " " << c.profile;
         EXPECT_EQ(clip->currentFrame(), c.wantFrame) << c.clip << " " << c.profile;
-        driver.frames(2);
-        EXPECT_EQ(clip->currentFrame(), c.wantResult ? c.wantFrame : 3) << c.clip << ": holds on its frame";
+        driver.frames(2);  // a clip that plays shows its frame 1 first, then moves on
+        EXPECT_EQ(clip->currentFrame(), c.wantResult ? c.wantFrame : 2) << c.clip << ": holds on its frame";
         stage.root()->removeChild(clip);
     }
     fit::b_isAndroid = true;

@@ -114,8 +114,7 @@ TEST_F(MenuClips, TheMenuLogoRestsAndComesBackToItsFirstFrame) {
     EXPECT_FALSE(globalSettings::showAnimatingLogo);
     EXPECT_FALSE(logo->isPlaying());
     logo->gotoAndPlay(15);
-    stage.runFrame();
-    stage.runFrame();
+    for (int i = 0; i < 3; ++i) stage.runFrame();  // 15 is drawn, then 16 and the last, 17
     EXPECT_EQ(logo->currentFrame(), 1);
     EXPECT_FALSE(logo->isPlaying());
 }

@@ -60,7 +60,7 @@ TEST(Program, HeadlessRunsAScriptFromTheCommandLine) {
     ASSERT_TRUE(r.started);
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "frame=25 label=rainbow\nframe=39 label=hello\n");
+    EXPECT_EQ(r.out, "frame=25 label=rainbow\nframe=38 label=hello\n");
     auto picture = rt::loadImageFile(shot);
     ASSERT_TRUE(picture) << picture.error();
     EXPECT_EQ(picture.value()->width, 320);

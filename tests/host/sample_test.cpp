@@ -34,8 +34,8 @@ TEST(Sample, ScriptTapsTheSceneAndTakesScreenshots) {
                             "tap " + chick + "\nwait 20\n",
                         &out));
     // 24 frames a second: frame 25 after a second; the tap jumps to "hello" (37) at the
-    // next frame, two frames later it is on 39.
-    EXPECT_EQ(out, "frame=25 label=rainbow\nframe=39 label=hello\n");
+    // next frame, which draws 37; the frame after that is on 38.
+    EXPECT_EQ(out, "frame=25 label=rainbow\nframe=38 label=hello\n");
     auto chickClip = h->rootClip()->child<rt::Clip>("chick");
     ASSERT_TRUE(chickClip);
     EXPECT_EQ(chickClip->currentLabel(), "hop");

@@ -92,6 +92,7 @@ TEST_F(Time, TheFrameRunsItsStepsInOrder) {
     LibraryBuilder b;
     b.clip("two").frames(2);
     auto clip = show(b.build(), "two");
+    stage.runFrame();  // a clip put on the stage outside a frame shows its frame 1 first
     clip->addFrameScript(2, [&] { steps.push_back("script"); });
     stage.timers().once(0, [&] { steps.push_back("timer"); });
     stage.completions().post([&] { steps.push_back("completion"); });

@@ -1,10 +1,17 @@
 #include <string>
 #include <vector>
 
+#include "child_scripts.h"
 #include "stage_fixture.h"
 
 namespace rt::test {
 namespace {
+
+std::vector<std::string> names(const Container& c) {
+    std::vector<std::string> n;
+    for (auto& k : c.children()) n.push_back(k->name());
+    return n;
+}
 
 class Timeline : public StageTest {
 protected:
@@ -50,11 +57,11 @@ TEST_F(Timeline, LabelsAndDestinations) {
 TEST_F(Timeline, PlaysLoopsAndStops) {
     auto c = show(lib, "scene");
     EXPECT_TRUE(c->isPlaying());
-    driver.frames(1);
+    driver.frames(2);  // frame 1 is drawn, then the clip moves on
     EXPECT_EQ(c->currentFrame(), 2);
     c->gotoAndPlay(29);
-    driver.frames(2);
-    EXPECT_EQ(c->currentFrame(), 1);  // after the last frame, back to the first
+    driver.frames(3);  // 29, 30, then after the last frame back to the first
+    EXPECT_EQ(c->currentFrame(), 1);
     c->stop();
     driver.frames(3);
     EXPECT_EQ(c->currentFrame(), 1);
@@ -121,9 +128,27 @@ TEST_F(Timeline, ChildrenAreOrderedByDepth) {
     auto c = show(b.build(), "s");
     c->addChild(std::make_shared<Shape>())->setName("code");  // code children stay above
     c->gotoAndStop(3);
-    std::vector<std::string> names;
-    for (auto& k : c->children()) names.push_back(k->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"bottom", "mid", "top", "code"}));
+    EXPECT_EQ(names(*c), (std::vector<std::string>{"bottom", "mid", "top", "code"}));
+}
+
+TEST_F(Timeline, AJumpWhileAFrameIsBuiltLetsTheBuildFinishFirst) {
+    LibraryBuilder b;
+    b.rect("r", 0, 0, 5, 5);
+    b.clip("s").frames(10).place(1, "r", "early", 1, 4).place(2, "r", "b", 5, 6).place(3, "r", "c", 5, 6)
+        .place(4, "r", "late", 8, 10);
+    auto c = show(b.build(), "s");
+    bool jumped = false;
+    c->addEventListener(events::added, [&](Event& e) {
+        if (e.targetObject()->name() != "b" || jumped) return;
+        jumped = true;
+        c->gotoAndStop(8);  // while frame 5 is half built: "c" is not made yet
+    });
+    c->gotoAndStop(5);
+    EXPECT_TRUE(jumped);
+    EXPECT_EQ(c->currentFrame(), 8);
+    EXPECT_EQ(names(*c), (std::vector<std::string>{"late"}));
+    c->gotoAndStop(5);  // the bookkeeping is whole: frame 5 is built afresh
+    EXPECT_EQ(names(*c), (std::vector<std::string>{"b", "c"}));
 }
 
 TEST_F(Timeline, ChildRemovedByCodeStaysAwayForItsPlacement) {
@@ -151,7 +176,7 @@ TEST_F(Scripts, RunOnEveryEntryOfTheFrame) {
     auto c = show(lib, "scene");
     int runs = 0;
     c->addFrameScript(5, [&] { ++runs; });
-    driver.frames(4);  // plays through frames 2..5
+    driver.frames(5);  // draws frame 1, then plays through 2..5
     EXPECT_EQ(c->currentFrame(), 5);
     EXPECT_EQ(runs, 1);
     struct Jump { const char* name; std::function<void()> go; };
@@ -182,6 +207,64 @@ TEST_F(Scripts, JumpInsideScriptRunsTargetOnceAfterwards) {
     c->gotoAndStop(3);
     EXPECT_EQ(calls, (std::vector<std::string>{"3 begins", "3 ends", "8"}));
     EXPECT_EQ(c->currentFrame(), 8);
+}
+
+TEST_F(Scripts, EveryJumpInsideAScriptRunsItsTargetAfterItInOrder) {
+    auto c = show(lib, "scene");
+    c->addFrameScript(3, [&] {
+        calls.push_back("3");
+        c->gotoAndStop(5);
+        c->gotoAndStop(8);
+    });
+    c->addFrameScript(5, [&] { calls.push_back("5"); });
+    c->addFrameScript(8, [&] { calls.push_back("8"); });
+    c->gotoAndStop(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"3", "5", "8"}));
+    EXPECT_EQ(c->currentFrame(), 8);
+}
+
+TEST_F(Scripts, AChildThatJumpsItsParentLeavesTheEnteredFramesScriptToRun) {
+    // "kid" appears on frame 5 and sends the scene to 8, from its frame 1 script or while
+    // it is being built; the scene comes to 5 by a jump or by playing.
+    struct Case {
+        const char* name;
+        bool fromKidsScript;
+        bool byPlaying;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"kid's frame 1 script, jump", true, false, {"kid 1", "scene 5", "scene 8"}},
+        {"kid's frame 1 script, playing", true, true, {"kid 1", "scene 5", "scene 8"}},
+        {"kid being built, jump", false, false, {"scene 5", "scene 8"}},
+        {"kid being built, playing", false, true, {"scene 5", "scene 8"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        calls.clear();
+        auto c = show(lib, "scene");
+        c->addFrameScript(5, [&] { calls.push_back("scene 5"); });
+        c->addFrameScript(8, [&] { calls.push_back("scene 8"); });
+        if (k.fromKidsScript) {
+            onChildFrameOne(*c, "kid", [&](Clip&) {
+                calls.push_back("kid 1");
+                c->gotoAndStop(8);
+            });
+        } else {
+            c->addEventListener(events::added, [&](Event& e) {
+                if (e.targetObject()->name() == "kid") c->gotoAndStop(8);
+            });
+        }
+        if (k.byPlaying) {
+            c->gotoAndPlay(4);
+            driver.frames(3);
+        } else {
+            c->gotoAndStop(5);
+        }
+        EXPECT_EQ(calls, k.expected);
+        EXPECT_EQ(c->currentFrame(), 8);
+        EXPECT_EQ(c->numChildren(), 0);  // the kid's placement ends before 8
+        c->removeFromParent();
+    }
 }
 
 TEST_F(Scripts, ChainedJumpsEachRunOnce) {
@@ -245,7 +328,7 @@ using Kind = RecordingSoundSink::Report::Kind;
 
 TEST_F(Timeline, SoundSpanStartsOnItsFrameAndStopsWithTheClip) {
     auto c = show(lib, "scene");
-    driver.frames(4);  // frame 5
+    driver.frames(5);  // frame 5
     ASSERT_EQ(sounds.reports.size(), 1u);
     EXPECT_EQ(sounds.reports[0].kind, Kind::Start);
     EXPECT_EQ(sounds.reports[0].sound, "narration");
@@ -271,6 +354,36 @@ TEST_F(Timeline, SoundSpanFollowsJumps) {
     EXPECT_EQ(sounds.reports.back().kind, Kind::Stop);
     c->gotoAndStop(6);  // to a frame of the span, stopped: silent
     EXPECT_TRUE(sounds.sounding.empty());
+}
+
+TEST_F(Timeline, SoundSpanRestartsAtTheFrameItIsOnWithoutASkip) {
+    const double frameMs = 1000.0 / 24;
+    struct Case {
+        const char* name;
+        std::function<void(Clip&)> before, act;
+        Kind report;
+    };
+    const Case cases[] = {
+        {"gotoAndPlay to the frame it plays", [](Clip& c) { c.gotoAndPlay(8); }, [](Clip& c) { c.gotoAndPlay(8); }, Kind::Seek},
+        {"gotoAndPlay to the frame it stopped on", [](Clip& c) { c.gotoAndStop(8); }, [](Clip& c) { c.gotoAndPlay(8); },
+         Kind::Start},
+        {"play after stop", [](Clip& c) { c.gotoAndPlay(8); c.stop(); }, [](Clip& c) { c.play(); }, Kind::Start},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = show(lib, "scene");
+        k.before(*c);
+        sounds.reports.clear();
+        k.act(*c);  // at once, not at the next frame
+        ASSERT_EQ(sounds.reports.size(), 1u);
+        EXPECT_EQ(sounds.reports[0].kind, k.report);
+        EXPECT_NEAR(sounds.reports[0].offsetMs, 3 * frameMs, 1e-9);  // frame 8 of a span from 5
+        driver.frames(2);  // frame 8 is drawn, then the clip plays on to 9 with its sound
+        EXPECT_EQ(c->currentFrame(), 9);
+        EXPECT_EQ(sounds.reports.size(), 1u);
+        EXPECT_EQ(sounds.sounding.size(), 1u);
+        c->removeFromParent();
+    }
 }
 
 TEST_F(Timeline, SoundSpanStopsWhenTheClipLeavesTheTree) {

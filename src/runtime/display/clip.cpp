@@ -14,7 +14,7 @@ std::atomic<SpanVoiceId> nextSpanVoice{1};
 const std::vector<FrameLabel> noLabels;
 }  // namespace
 
-Clip::Clip() = default;
+Clip::Clip() : Clip(ClipInit{}) {}
 
 Clip::Clip(const ClipInit& init) : library_(init.library), symbol_(init.symbol) {
     if (symbol_ && symbol_->kind == Symbol::Kind::Clip) {
@@ -27,7 +27,7 @@ Clip::Clip(const ClipInit& init) : library_(init.library), symbol_(init.symbol) 
     } else {
         symbol_ = nullptr;
     }
-    enterFrame(1);
+    enterFrame(1, false);
 }
 
 Clip::~Clip() = default;
@@ -63,26 +63,38 @@ std::optional<int> Clip::resolveFrame(std::string_view destination) const {
     return std::nullopt;
 }
 
-void Clip::play() { playing_ = true; }
+void Clip::play() {
+    if (playing_) return;
+    playing_ = true;
+    updateSounds();
+    holdFrameForDrawing();
+}
 
 void Clip::stop() {
     playing_ = false;
     stopSounds();
 }
 
-void Clip::gotoAndStop(int frame) {
-    frame = std::clamp(frame, 1, totalFrames_);
-    playing_ = false;
-    stopSounds();
-    if (frame != currentFrame_) enterFrame(frame);
+void Clip::gotoAndStop(int frame) { jump(frame, false); }
+void Clip::gotoAndPlay(int frame) { jump(frame, true); }
+
+void Clip::jump(int frame, bool play) {
+    auto keep = shared();  // the scripts and listeners it runs may drop the last owner
+    Jump j{std::clamp(frame, 1, totalFrames_), play};
+    if (building_) {
+        jumpsAfterBuild_.push_back(j);  // enterFrame goes on with it once the build is whole
+        return;
+    }
+    applyJump(j);
     runPendingScripts();
 }
 
-void Clip::gotoAndPlay(int frame) {
-    frame = std::clamp(frame, 1, totalFrames_);
-    playing_ = true;
-    if (frame != currentFrame_) enterFrame(frame);
-    runPendingScripts();
+void Clip::applyJump(Jump j) {
+    playing_ = j.play;
+    if (!j.play) stopSounds();
+    if (j.frame != currentFrame_) enterFrame(j.frame, true);
+    else if (j.play) updateSounds(true);
+    holdFrameForDrawing();
 }
 
 void Clip::gotoAndStop(std::string_view destination) {
@@ -111,13 +123,17 @@ bool Clip::addFrameScript(std::string_view label, std::function<void()> script) 
 }
 
 void Clip::runPendingScripts() {
-    if (runningScripts_) return;  // the running loop picks up what was entered meanwhile
-    auto keep = weak_from_this().lock();
+    // A running loop picks up what was entered meanwhile; a half-built frame waits.
+    if (runningScripts_ || building_) return;
+    auto keep = shared();
     runningScripts_ = true;
-    while (pendingScript_ != 0) {
-        int frame = pendingScript_;
-        pendingScript_ = 0;
-        auto it = scripts_.find(frame);
+    while (!pendingEntries_.empty()) {
+        Entry entry = std::move(pendingEntries_.front());
+        pendingEntries_.erase(pendingEntries_.begin());  // rarely more than one
+        for (auto& weak : entry.made)
+            if (auto kid = weak.lock(); kid && kid->parent() == this)
+                if (auto* c = kid->asClip()) c->runPendingScripts();
+        auto it = scripts_.find(entry.frame);
         if (it == scripts_.end()) continue;
         auto script = it->second;  // the script may replace itself
         script();
@@ -126,20 +142,30 @@ void Clip::runPendingScripts() {
 }
 
 void Clip::advance() {
-    if (!playing_ || totalFrames_ <= 1) return;
-    enterFrame(currentFrame_ >= totalFrames_ ? 1 : currentFrame_ + 1);
+    if (!playing_ || totalFrames_ <= 1 || building_) return;
+    auto keep = shared();
+    enterFrame(currentFrame_ >= totalFrames_ ? 1 : currentFrame_ + 1, false);
 }
 
-void Clip::enterFrame(int frame) {
+void Clip::enterFrame(int frame, bool byJump) {
     currentFrame_ = frame;
-    pendingScript_ = frame;
-    buildFrame(frame);
-    updateSounds();
+    building_ = true;
+    auto made = buildFrame(frame);
+    building_ = false;
+    pendingEntries_.push_back(Entry{frame, std::move(made)});
+    updateSounds(byJump);
     invalidate();
+    // Jumps asked for during the build start from the finished frame, in the order asked.
+    while (!jumpsAfterBuild_.empty()) {
+        Jump j = jumpsAfterBuild_.front();
+        jumpsAfterBuild_.erase(jumpsAfterBuild_.begin());
+        applyJump(j);
+    }
 }
 
-void Clip::buildFrame(int frame) {
-    if (!symbol_) return;
+std::vector<std::weak_ptr<DisplayObject>> Clip::buildFrame(int frame) {
+    std::vector<std::weak_ptr<DisplayObject>> made;
+    if (!symbol_) return made;
     const auto& placements = symbol_->timeline.placements;
     // Leaving placements first, so that a new instance on the same depth finds its place.
     for (std::size_t i = 0; i < placements.size(); ++i) {
@@ -152,9 +178,6 @@ void Clip::buildFrame(int frame) {
         if (obj && obj->parent() == this) removeChild(obj.get());
     }
 
-    std::vector<std::shared_ptr<DisplayObject>> made;
-    bool wasBuilding = building_;
-    building_ = true;
     for (std::size_t i = 0; i < placements.size(); ++i) {
         const Placement& p = placements[i];
         if (frame < p.firstFrame || frame > p.lastFrame) continue;
@@ -187,10 +210,11 @@ void Clip::buildFrame(int frame) {
         applied = k;
         if (fresh) {
             depthOf_[obj.get()] = p.depth;
+            placing_ = obj.get();
             insertPlaced(i, obj);
+            placing_ = nullptr;
         }
     }
-    building_ = wasBuilding;
 
     // Masks name siblings, which all exist now.
     for (std::size_t i = 0; i < placements.size(); ++i) {
@@ -202,9 +226,7 @@ void Clip::buildFrame(int frame) {
         if (obj && !obj->mask()) obj->setMask(childByName(p.maskedBy));
     }
 
-    // The new children's frame 1 scripts, after all of them are in place.
-    for (auto& obj : made)
-        if (auto* c = obj->asClip(); c && obj->parent() == this) c->runPendingScripts();
+    return made;
 }
 
 void Clip::insertPlaced(std::size_t placementIndex, const std::shared_ptr<DisplayObject>& child) {
@@ -230,9 +252,16 @@ void Clip::insertPlaced(std::size_t placementIndex, const std::shared_ptr<Displa
 void Clip::childRemoving(DisplayObject& child) { depthOf_.erase(&child); }
 
 void Clip::joinedParent() {
-    if (auto* p = parent() ? parent()->asClip() : nullptr; p && p->building_) return;  // the builder runs it
+    // A child the parent's timeline puts in runs its scripts with the parent's frame.
+    if (auto* p = parent() ? parent()->asClip() : nullptr; p && p->placing_ == this) return;
     runPendingScripts();
 }
+
+void Clip::holdFrameForDrawing() {
+    if (Stage* s = stage()) heldAtFrame_ = s->framesShown();
+}
+
+bool Clip::holdsFrameForDrawing() const { return stage() && heldAtFrame_ == stage()->framesShown(); }
 
 SoundSpanSink* Clip::sink() const { return stage() ? stage()->soundSink() : nullptr; }
 
@@ -241,7 +270,7 @@ double Clip::frameMs() const {
     return 1000.0 / fps;
 }
 
-void Clip::updateSounds() {
+void Clip::updateSounds(bool byJump) {
     if (!symbol_ || symbol_->timeline.sounds.empty()) return;
     SoundSpanSink* out = sink();
     if (!out) return;
@@ -257,8 +286,8 @@ void Clip::updateSounds() {
                 activeSpans_[i] = ActiveSpan{id, currentFrame_};
                 out->spanStart(id, s.sound, offset);
             } else {
-                if (currentFrame_ != it->second.lastFrame + 1 && currentFrame_ != it->second.lastFrame)
-                    out->spanSeek(it->second.id, offset);
+                bool playsOn = currentFrame_ == it->second.lastFrame + 1 || currentFrame_ == it->second.lastFrame;
+                if (byJump || !playsOn) out->spanSeek(it->second.id, offset);
                 it->second.lastFrame = currentFrame_;
             }
         } else if (it != activeSpans_.end()) {
@@ -277,7 +306,10 @@ void Clip::stopSounds() {
         for (auto& [i, a] : spans) out->spanStop(a.id);
 }
 
-void Clip::addedToStage() { updateSounds(); }
+void Clip::addedToStage() {
+    updateSounds();
+    holdFrameForDrawing();
+}
 
 void Clip::removedFromStage() { stopSounds(); }
 

@@ -2,11 +2,15 @@
 // A Clip is a container with a timeline (see docs/runtime.md, "The timeline").
 //
 // Frames are numbered from 1. Entering a frame, by playing or by a jump, first builds the
-// frame: children whose placement covers it are made (each with its own frame 1 built and
-// its frame 1 script run) or kept, children whose placement ended are removed, and placed
-// children take the frame's transforms unless code has taken them over. Then the frame's
-// script runs, once per entry. A jump made inside a script runs the target's script after
-// the running script returns.
+// frame: children whose placement covers it are made (each with its own frame 1 built) or
+// kept, children whose placement ended are removed, and placed children take the frame's
+// transforms unless code has taken them over. Then the new children's frame 1 scripts run,
+// then the frame's own script: once per entry, every entry in order. A jump made inside one
+// of the clip's scripts runs its target's script after the running script returns; a jump
+// made while a frame is being built waits until that build is finished.
+//
+// Jumps, removals and the per-frame step keep the clip alive until they return, so the code
+// they run (scripts, tree listeners) may drop its last owner.
 
 #include <cstdint>
 #include <functional>
@@ -47,10 +51,12 @@ public:
     bool hasLabel(std::string_view name) const;
     bool isPlaying() const { return playing_; }
 
+    // play() from stopped sounds the current frame's span at once, from that frame's offset.
     void play();
     void stop();
     // Destinations outside 1..totalFrames are clamped; an unknown label is logged and
-    // ignored. A jump to the current frame runs nothing again.
+    // ignored. A jump to the current frame runs nothing again; gotoAndPlay to it inside a
+    // sound span restarts the sound at the frame's offset.
     void gotoAndStop(int frame);
     void gotoAndStop(std::string_view destination);
     void gotoAndPlay(int frame);
@@ -73,7 +79,11 @@ public:
     void advance();
 
     // For the stage's timeline pass and tests: whether a script is waiting.
-    bool scriptPending() const { return pendingScript_ != 0; }
+    bool scriptPending() const { return !pendingEntries_.empty(); }
+    // Whether the clip came to its frame other than by the timeline pass (a jump, play(),
+    // joining the stage) since the stage last drew: the pass then leaves it there, so that
+    // the frame is drawn before the clip plays on.
+    bool holdsFrameForDrawing() const;
 
     Clip* asClip() override { return this; }
 
@@ -94,11 +104,24 @@ private:
         SpanVoiceId id;
         int lastFrame;  // frame at which it was last reported or continued
     };
+    // A frame entered whose scripts have not run yet.
+    struct Entry {
+        int frame;
+        std::vector<std::weak_ptr<DisplayObject>> made;  // their frame 1 scripts run first
+    };
+    struct Jump {
+        int frame;
+        bool play;
+    };
 
-    void enterFrame(int frame);
-    void buildFrame(int frame);
+    void jump(int frame, bool play);
+    void applyJump(Jump j);
+    void enterFrame(int frame, bool byJump);
+    std::vector<std::weak_ptr<DisplayObject>> buildFrame(int frame);
     void insertPlaced(std::size_t placementIndex, const std::shared_ptr<DisplayObject>& child);
-    void updateSounds();
+    void holdFrameForDrawing();
+    // byJump: a span the clip is inside moves to the frame's offset even on the next frame.
+    void updateSounds(bool byJump = false);
     void stopSounds();
     SoundSpanSink* sink() const;
     double frameMs() const;
@@ -108,9 +131,12 @@ private:
     int currentFrame_ = 1;
     int totalFrames_ = 1;
     bool playing_ = true;
-    int pendingScript_ = 0;  // frame whose script is still to run; 0 for none
+    std::vector<Entry> pendingEntries_;  // in the order entered
+    std::vector<Jump> jumpsAfterBuild_;
     bool runningScripts_ = false;
     bool building_ = false;
+    const DisplayObject* placing_ = nullptr;  // the new child being put in during a build
+    std::int64_t heldAtFrame_ = -1;           // the stage's framesShown() when held
     std::map<int, std::function<void()>> scripts_;
     std::map<std::size_t, PlacedChild> placed_;        // placement index -> instance
     std::map<const DisplayObject*, int> depthOf_;      // timeline children -> depth

@@ -16,6 +16,7 @@ std::shared_ptr<DisplayObject> Container::addChild(std::shared_ptr<DisplayObject
 
 std::shared_ptr<DisplayObject> Container::addChildAt(std::shared_ptr<DisplayObject> child, int index) {
     if (!child || child.get() == this) return nullptr;
+    auto self = shared();  // the events below run listeners that may drop this container's last owner
     if (auto* c = child->asContainer(); c && c->contains(this)) return nullptr;
     if (child->parent_ == this) {
         setChildIndex(child.get(), index);
@@ -51,6 +52,7 @@ void Container::detach(std::size_t index) {
 std::shared_ptr<DisplayObject> Container::removeChild(const DisplayObject* child) {
     int i = childIndex(child);
     if (i < 0) return nullptr;
+    auto self = shared();  // the removal's listeners may drop this container's last owner
     auto keep = children_[static_cast<std::size_t>(i)];
     detach(static_cast<std::size_t>(i));
     return keep;
@@ -58,12 +60,14 @@ std::shared_ptr<DisplayObject> Container::removeChild(const DisplayObject* child
 
 std::shared_ptr<DisplayObject> Container::removeChildAt(int index) {
     if (index < 0 || index >= numChildren()) return nullptr;
+    auto self = shared();
     auto keep = children_[static_cast<std::size_t>(index)];
     detach(static_cast<std::size_t>(index));
     return keep;
 }
 
 void Container::removeChildren() {
+    auto self = shared();
     while (!children_.empty()) detach(children_.size() - 1);
 }
 

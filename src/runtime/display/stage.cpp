@@ -137,10 +137,11 @@ void Stage::setFocus(const std::shared_ptr<TextBox>& box) {
 void Stage::advanceTimelines() {
     std::vector<std::shared_ptr<Clip>> clips;
     collectClips(*root_, clips);
+    collectClips(*overlay_, clips);
     // Playheads move parent first, so a parent that leaves a child's span removes it before
-    // the child moves.
+    // the child moves. A clip that came to its frame since the last picture stays for it.
     for (auto& c : clips)
-        if (c->stage() == this) c->advance();
+        if (c->stage() == this && !c->holdsFrameForDrawing()) c->advance();
     // Scripts run children before parents.
     for (auto it = clips.rbegin(); it != clips.rend(); ++it)
         if ((*it)->scriptPending() && (*it)->stage() == this) (*it)->runPendingScripts();
@@ -163,10 +164,16 @@ void Stage::runFrame() {
     }
     advanceTimelines();
     tweens_.step();
-    if (dirty_ && renderer_) {
+    if (dirty_) renderNow();
+    else ++framesShown_;  // the picture already shows this frame
+}
+
+void Stage::renderNow() {
+    if (renderer_) {
         dirty_ = false;
         renderer_(*this);
     }
+    ++framesShown_;
 }
 
 void Stage::runDue() {

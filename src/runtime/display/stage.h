@@ -96,6 +96,9 @@ public:
     double frameRate() const { return frameRate_; }
     void setFrameRate(double fps);
     std::int64_t frameCount() const { return frameCount_; }
+    // How many frames have passed their render step. A clip that enters a frame from outside
+    // the timeline pass keeps it until this moves on, so that the frame is drawn.
+    std::int64_t framesShown() const { return framesShown_; }
 
     // The display size in pixels. resize() records it and raises "resize" on the root.
     int width() const { return width_; }
@@ -130,6 +133,8 @@ public:
     void invalidate() { dirty_ = true; }
     bool dirty() const { return dirty_; }
     void setRenderer(std::function<void(Stage&)> renderer) { renderer_ = std::move(renderer); }
+    // Step 7 alone, now and whether marked or not: a host's first picture between frames.
+    void renderNow();
 
     // One whole frame, now.
     void runFrame();
@@ -155,6 +160,7 @@ private:
     double frameRate_;
     int width_, height_;
     std::int64_t frameCount_ = 0;
+    std::int64_t framesShown_ = 0;
     std::int64_t frameOriginUs_ = 0;
     std::int64_t framesSinceOrigin_ = 0;
     std::int64_t nextFrameUs_ = 0;

@@ -130,8 +130,9 @@ public:
     std::vector<std::string> symbolNames() const;
 
     // Makes an instance of a symbol: a Clip (or its bound class), a Shape, a Bitmap or a
-    // TextBox. A clip comes with its frame 1 built; its frame 1 script runs when it is added
-    // to a container (or by runPendingScripts()). Unknown names give null and a log line.
+    // TextBox. A clip comes with its frame 1 built; its children's frame 1 scripts and then
+    // its own run when it is added to a container (or by runPendingScripts()). Unknown names
+    // give null and a log line.
     std::shared_ptr<DisplayObject> make(std::string_view symbolName) const;
     std::shared_ptr<Clip> makeClip(std::string_view symbolName) const;
 
