@@ -14,5 +14,7 @@ void closeAnimations::OpenClose(bool closed) {
 
 void closeAnimations::destroy() {
     setVisible(false);
-    thescenecontroller = nullptr;
+    thescenecontroller.reset();
 }
+
+void closeAnimations::resetClassState() { STORYBOOK_CLOSE_ANIMATIONS_CLASS_FIELDS(STORYBOOK_RESET_CLASS_FIELD) }

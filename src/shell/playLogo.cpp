@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "runtime/base/log.h"
+#include "appbase/appPlatform.h"
+#include "appbase/resizeForAndroid.h"
 #include "runtime/display/clip.h"
-#include "shell/resizeForAndroid.h"
 
 playLogo::playLogo(std::shared_ptr<rt::Packages> packages, const std::string& file, unsigned int width, unsigned int height,
-                   rt::Clip* owner)
-    : ldrWidth(width), ldrHeight(height), themc(owner), packages_(std::move(packages)), file_(file) {
+                   std::weak_ptr<rt::Clip> owner)
+    : ldrWidth(width), ldrHeight(height), themc(std::move(owner)), packages_(std::move(packages)), file_(file) {
     if (!packages_) {
         rt::log("logo " + file + ": no packages to load from");
         return;
@@ -25,13 +26,14 @@ void playLogo::logoReady(const rt::LoadResult& result) {
     }
     packageName_ = result.library->name();
     mcAnim = result.library->makeClip(symbolName);
-    if (!mcAnim || !themc) {
+    auto owner = themc.lock();
+    if (!mcAnim || !owner) {
         rt::log("logo " + file_ + " has no clip \"" + std::string(symbolName) + "\"");
         return;
     }
     // The display size recorded by the fitting, in whole pixels (the display's own until the
     // fitting has recorded one).
-    rt::Stage* stage = rt::Stage::current();
+    rt::Stage* stage = appPlatform::get().stage;
     const bool recorded = resizeForAndroid::sizeRecorded() || !stage;
     const double W = std::floor(recorded ? resizeForAndroid::stageWidth : stage->width());
     const double H = std::floor(recorded ? resizeForAndroid::stageHeight : stage->height());
@@ -41,7 +43,7 @@ void playLogo::logoReady(const rt::LoadResult& result) {
     if (fx > fy) left = (W - ldrWidth * s) / 2;
     else if (fx < fy) top = (H - ldrHeight * s) / 2;
 
-    themc->addChild(mcAnim);
+    owner->addChild(mcAnim);
     if (resizeForAndroid::HEIGHT > resizeForAndroid::WIDTH) {
         if (auto legal = mcAnim->childByName("legalLine")) {
             // Down by a quarter of the spare display height, and by half its own height.
@@ -52,30 +54,26 @@ void playLogo::logoReady(const rt::LoadResult& result) {
     mcAnim->setScale(s);
     mcAnim->setPosition(left, top);
 
-    if (stage) watch_ = stage->addFrameListener([this] { watchFrame(); });
+    if (stage) watch_ = rt::FrameListenerHandle::listen(*stage, [this] { watchFrame(); });
 }
 
 void playLogo::watchFrame() {
     if (!mcAnim || mcAnim->currentFrame() < mcAnim->totalFrames()) return;
     mcAnim->stop();
-    if (auto* stage = rt::Stage::current()) stage->removeFrameListener(watch_);
-    watch_ = 0;
-    if (themc) {
+    watch_.remove();
+    if (auto owner = themc.lock()) {
         rt::Event ended(endEvent, true);
-        themc->dispatchEvent(ended);
+        owner->dispatchEvent(ended);
     }
 }
 
 void playLogo::destroy() {
-    if (watch_ != 0) {
-        if (auto* stage = rt::Stage::current()) stage->removeFrameListener(watch_);
-        watch_ = 0;
-    }
+    watch_.remove();
     logoLdr_.cancel();
     if (mcAnim) {
         // Leaving the tree stops the logo's sounds with it.
         mcAnim->stop();
-        if (themc && mcAnim->parent() == themc) themc->removeChild(mcAnim.get());
+        if (auto owner = themc.lock(); owner && mcAnim->parent() == owner.get()) owner->removeChild(mcAnim.get());
         mcAnim.reset();
     }
     if (packages_ && !packageName_.empty()) packages_->unload(packageName_);

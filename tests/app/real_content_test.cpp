@@ -9,7 +9,7 @@
 #include "runtime/display/symbol.h"
 #include "shell/displayPreloadImage.h"
 #include "shell/playLogo.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/resizeForAndroid.h"
 
 namespace app::test {
 namespace {

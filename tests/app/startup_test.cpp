@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "appbase/appServices.h"
 #include "app_host_support.h"
 #include "controls/gbutton.h"
 #include "cover/sensor.h"
@@ -12,7 +13,7 @@
 #include "runtime/media/sound/sound_system.h"
 #include "shell/displayPreloadImage.h"
 #include "shell/playLogo.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/resizeForAndroid.h"
 #include "shell/saveRetrieveDetails.h"
 
 namespace app::test {
@@ -75,7 +76,7 @@ TEST_F(Startup, TheRoadToTheParentMenu) {
     EXPECT_EQ(run.frame(), 178);
     EXPECT_TRUE(logged("images loaded"));
     EXPECT_FALSE(logged("download error timeout"));
-    EXPECT_EQ(run.app().downloadTimeout, 0);
+    EXPECT_FALSE(run.app().downloadTimeout);
     EXPECT_EQ(globalSettings::bookToPlay, "menu");
     // The panel sits where the placeholder was; nothing waits, so the snapshot has gone.
     ASSERT_TRUE(run.app().obj);
@@ -214,7 +215,7 @@ TEST_F(Startup, StoredSettingsAreReadBeforeTheCount) {
         globalSettings::UserName = "Mia";
         globalSettings::b_NarratorOn = false;
         globalSettings::b_autoPlay_ReadMode = true;
-        main::saveData();
+        appServices::saveData();
     }
     AppRun run(fixtureLaunch());
     ASSERT_TRUE(run);
@@ -250,7 +251,7 @@ TEST_F(Startup, DeviceDescriptions) {
         l.device = device;
         AppRun run(l);
         ASSERT_TRUE(run);
-        EXPECT_EQ((main::deviceFlags{main::b_isIPAD, main::b_isIPhone5, main::b_lowSpecDevice}), flags) << device;
+        EXPECT_EQ((main::deviceFlags{appServices::b_isIPAD, appServices::b_isIPhone5, appServices::b_lowSpecDevice}), flags) << device;
     }
 }
 
