@@ -35,7 +35,8 @@ std::string largeLibrary() {
         std::string n = std::to_string(i);
         t += "clip c" + n + " frames=96\n  label start 1\n  label middle 48\n";
         for (int p = 0; p < 6; ++p) {
-            std::string sym = "s" + std::to_string((i * 6 + p) % shapes);
+            std::string sym(1, 's');
+            sym += std::to_string((i * 6 + p) % shapes);
             t += "  place " + sym + " name=p" + std::to_string(p) + " depth=" + std::to_string(p + 1) +
                  " x=10 y=20 tween\n    key 48 x=200 rotation=30 tween\n    key 96 x=10\n";
         }

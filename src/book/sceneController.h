@@ -4,23 +4,36 @@
 // the adult leaves the book.
 //
 // For now the controller holds the book open without reading it: it keeps its arguments,
-// replaces the book's idle prompts and title time-out (both of which take requests without
-// acting yet), asks for the books' render quality, and stands on page 1. Page turns,
+// replaces the book's idle prompts and title time-out (which call back into it only while
+// it lives), asks for the books' render quality, and stands on page 1. Page turns,
 // narration, arrows, swipes and the pages' own behaviour come with the book engine.
 
 #include <memory>
 
+#include "appbase/classFields.h"
 #include "cover/closeOpenInterface.h"
 #include "sound/idleSounds.h"
 #include "sound/titleTimeout.h"
 
-class closeAnimations;
-class main;
+namespace rt {
+class Clip;
+}
 
-class sceneController : public closeOpenInterface {
+class closeAnimations;
+
+#define STORYBOOK_SCENE_CONTROLLER_CLASS_FIELDS(X)                                     \
+    /* The idle prompts and title time-out of the open book. */                       \
+    X(std::unique_ptr<idleSounds>, theidleSounds, nullptr)                             \
+    X(std::unique_ptr<titleTimeout>, thetitleTimeout, nullptr)                         \
+    X(bool, b_isOnEndPage, false)
+
+class sceneController : public closeOpenInterface, public std::enable_shared_from_this<sceneController> {
 public:
     // The book's closed-cover object (may be none), the main animation and the page count.
-    sceneController(std::shared_ptr<closeAnimations> closeObject, main* mcMain, int pages);
+    // The prompts and the time-out hold the controller weakly, so it is always shared.
+    static std::shared_ptr<sceneController> create(std::shared_ptr<closeAnimations> closeObject,
+                                                   std::weak_ptr<rt::Clip> mcMain, int pages);
+    sceneController(std::shared_ptr<closeAnimations> closeObject, std::weak_ptr<rt::Clip> mcMain, int pages);
     ~sceneController() override;
     sceneController(const sceneController&) = delete;
     sceneController& operator=(const sceneController&) = delete;
@@ -29,6 +42,10 @@ public:
     void pause(bool active) { (void)active; }
     void showIDLESClosedWhenAudioIsFinished() {}
     void autoPlayModeClose() {}
+    // The title time-out fired: the title page's return, which comes with the book engine;
+    // until then the controller only takes the time-out's part of it (the next start is
+    // swallowed and the time-out stops).
+    void gotoTitleScreen();
     // Ends the book. With the shelf flag (the end of the book) the idle prompts and the
     // title time-out stay.
     void destroy(bool shelf = false);
@@ -38,12 +55,10 @@ public:
     void gotoCloseScreen() override {}
     bool continuePlayingWhileInAutoPlayAndClosing() override { return false; }
 
-    // The idle prompts and title time-out of the open book.
-    inline static std::unique_ptr<idleSounds> theidleSounds;
-    inline static std::unique_ptr<titleTimeout> thetitleTimeout;
-    inline static bool b_isOnEndPage = false;
+    STORYBOOK_SCENE_CONTROLLER_CLASS_FIELDS(STORYBOOK_DECLARE_CLASS_FIELD)
+    static void resetClassState();
 
-    main* mcMain;
+    std::weak_ptr<rt::Clip> mcMain;
     int iMaxFrames;
     std::weak_ptr<closeAnimations> theCloseAnimations;
     // The main animation's frame of page 1, and the current page (1 .. iMaxFrames).
@@ -51,5 +66,7 @@ public:
     int iframeAt = 1;
 
 private:
+    void setup();
+
     bool destroyed_ = false;
 };

@@ -1,16 +1,17 @@
 #include "controls/gbutton.h"
 
+#include "appbase/appPlatform.h"
+#include "appbase/appServices.h"
 #include "runtime/base/log.h"
 #include "runtime/display/clip.h"
 #include "runtime/display/stage.h"
 #include "runtime/display/text_box.h"
 #include "runtime/display/touch.h"
-#include "shell/mainServices.h"
 
 namespace {
 
 rt::Timers* stageTimers() {
-    rt::Stage* stage = rt::Stage::current();
+    rt::Stage* stage = appPlatform::get().stage;
     return stage ? &stage->timers() : nullptr;
 }
 
@@ -127,7 +128,7 @@ void gbutton::rollup(rt::Event*) {
 }
 
 void gbutton::clickEvent(rt::Event& event) {
-    mainServices::playSfx(theSound);
+    appServices::playSfx(theSound);
     if (isDown) {
         std::shared_ptr<bool> alive = alive_;
         if (theController) {
@@ -161,7 +162,7 @@ void gbutton::clearTimerToActivate() {
 
 void gbutton::exitProgram() {
     clearTimerToActivate();
-    mainServices::quit();
+    appServices::quit();
 }
 
 void gbutton::look(std::string_view label, bool available) {

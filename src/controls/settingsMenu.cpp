@@ -1,7 +1,7 @@
 #include "controls/settingsMenu.h"
 
 #include "controls/optionToggleLook.h"
-#include "shell/globalSettings.h"
+#include "appbase/globalSettings.h"
 
 settingsMenu::settingsMenu(const rt::ClipInit& init) : rt::Clip(init) {
     addFrameScript(1, [this] { stop(); });

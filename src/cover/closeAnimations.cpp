@@ -1,6 +1,6 @@
 #include "cover/closeAnimations.h"
 
-#include "shell/resizeForAndroid.h"
+#include "appbase/resizeForAndroid.h"
 
 closeAnimations::closeAnimations(const rt::ClipInit& init) : rt::Clip(init) {
     setVisible(false);
@@ -26,5 +26,7 @@ void closeAnimations::fitToDisplay() {
 
 void closeAnimations::destroy() {
     setVisible(false);
-    thescenecontroller = nullptr;
+    thescenecontroller.reset();
 }
+
+void closeAnimations::resetClassState() { STORYBOOK_CLOSE_ANIMATIONS_CLASS_FIELDS(STORYBOOK_RESET_CLASS_FIELD) }

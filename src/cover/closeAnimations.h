@@ -8,24 +8,34 @@
 // fade-out, its timers, touch to open) and the calls into the book come with the object
 // itself.
 
+#include <memory>
+
+#include "appbase/classFields.h"
 #include "runtime/display/clip.h"
 
 class closeOpenInterface;
+
+#define STORYBOOK_CLOSE_ANIMATIONS_CLASS_FIELDS(X)                                      \
+    /* The cover is closed (shared by every closed-cover object). */                   \
+    X(bool, isClosed, false)
 
 class closeAnimations : public rt::Clip {
 public:
     explicit closeAnimations(const rt::ClipInit& init);
 
-    void setSceneController(closeOpenInterface* controller) { thescenecontroller = controller; }
+    // The book's controller, which may go before this object (it is on a frame of the
+    // main animation): held weakly.
+    void setSceneController(std::weak_ptr<closeOpenInterface> controller) { thescenecontroller = std::move(controller); }
     // The cover state from the shell; acts only when it differs from isClosed.
     void OpenClose(bool closed);
     void resetWhenClosed() {}
     void autoPlayModeClose() {}
     void destroy();
 
-    // The cover is closed (shared by every closed-cover object).
-    inline static bool isClosed = false;
-    closeOpenInterface* thescenecontroller = nullptr;
+    STORYBOOK_CLOSE_ANIMATIONS_CLASS_FIELDS(STORYBOOK_DECLARE_CLASS_FIELD)
+    static void resetClassState();
+
+    std::weak_ptr<closeOpenInterface> thescenecontroller;
 
 private:
     // Fitted once, the first time it shows: it is then centred on the display like a page

@@ -1,7 +1,7 @@
 #include "cover/sensor.h"
 
-#include "shell/globalSettings.h"
-#include "shell/main.h"
+#include "appbase/appServices.h"
+#include "appbase/globalSettings.h"
 
 void sensor::createLightSensor() {
     destroyLightSensor();
@@ -16,4 +16,4 @@ bool sensor::isLightSensorSupported() {
 
 void sensor::startLightSensor() { globalSettings::b_Enablecamera = false; }
 
-bool sensor::isnotIPad() const { return !main::b_isIPAD; }
+bool sensor::isnotIPad() const { return !appServices::b_isIPAD; }

@@ -6,13 +6,17 @@
 // camera sensing is reported off (b_Enablecamera false). The handler name is kept, so the
 // screens can set it as they will with the light sensor itself.
 
+#include <memory>
 #include <string>
 
-class main;
+namespace rt {
+class Clip;
+}
 
 class sensor {
 public:
-    explicit sensor(main* mcMain) : mcMain(mcMain) {}
+    // The main animation, which reports go to.
+    explicit sensor(std::weak_ptr<rt::Clip> mcMain) : mcMain(std::move(mcMain)) {}
 
     void createLightSensor();
     bool isLightSensorSupported();
@@ -27,7 +31,7 @@ public:
     // Whether a light sensor exists (never, for now).
     bool hasLightSensor() const { return false; }
 
-    main* mcMain;
+    std::weak_ptr<rt::Clip> mcMain;
     // The handler the sensor reports to; before any is set, the menu's.
     std::string callbackName = "checkTheTouchPointMenu";
 };

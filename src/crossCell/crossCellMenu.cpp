@@ -1,7 +1,7 @@
 #include "crossCell/crossCellMenu.h"
 
-#include "shell/main.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/appServices.h"
+#include "appbase/resizeForAndroid.h"
 
 crossCellMenu::crossCellMenu(const rt::ClipInit& init) : rt::Clip(init) {
     addFrameScript(1, [this] { stop(); });
@@ -16,5 +16,5 @@ void crossCellMenu::addedToStage() {
     built_ = true;
     if (totalFrames() >= noAdvertisementFrame) gotoAndStop(noAdvertisementFrame);
     else stop();
-    main::showScreenShot(false);
+    appServices::showScreenShot(false);
 }

@@ -5,8 +5,8 @@
 #include "runtime/content/packages.h"
 #include "runtime/display/stage.h"
 #include "shell/appClasses.h"
-#include "shell/appPlatform.h"
-#include "shell/globalSettings.h"
+#include "appbase/appPlatform.h"
+#include "appbase/globalSettings.h"
 #include "shell/main.h"
 
 namespace host {
@@ -19,7 +19,7 @@ constexpr const char* mainSymbol = "main";
 AppEntry storybookAppEntry(StorybookAppOptions options) {
     return [options](HostContext& host) -> rt::Result<std::shared_ptr<rt::Clip>> {
         // A fresh start, also when one process starts the app more than once (tests).
-        ::main::resetClassState();
+        resetAppClassState();
         globalSettings::b_showSettings = options.engineering;
         registerAppClasses(rt::ClassRegistry::global());
 

@@ -3,25 +3,28 @@
 #include "runtime/display/clip.h"
 #include "runtime/display/container.h"
 
-ipadInfo::ipadInfo(std::shared_ptr<rt::Clip> panel, rt::Container* shell) : themc(std::move(panel)), mcMain(shell) {}
+ipadInfo::ipadInfo(std::shared_ptr<rt::Clip> panel, std::weak_ptr<rt::Container> shell)
+    : themc(std::move(panel)), mcMain(std::move(shell)) {}
 
 ipadInfo::~ipadInfo() { destroy(); }
 
 void ipadInfo::addToDisplay(const std::shared_ptr<rt::DisplayObject>& placeholder) {
-    if (!themc || !mcMain) return;
+    auto shell = mcMain.lock();
+    if (!themc || !shell) return;
     themc->gotoAndStop(1);
-    int index = mcMain->numChildren();
-    if (placeholder && placeholder->parent() == mcMain) {
-        index = mcMain->childIndex(placeholder.get());
+    int index = shell->numChildren();
+    if (placeholder && placeholder->parent() == shell.get()) {
+        index = shell->childIndex(placeholder.get());
         swapChild = placeholder;
-        mcMain->removeChild(placeholder.get());
+        shell->removeChild(placeholder.get());
     }
-    mcMain->addChildAt(themc, index);
+    shell->addChildAt(themc, index);
 }
 
 void ipadInfo::setup() {
-    if (!mcMain) return;
-    if (auto info = std::dynamic_pointer_cast<rt::Clip>(mcMain->childByName("info")); info && info->hasLabel("up"))
+    auto shell = mcMain.lock();
+    if (!shell) return;
+    if (auto info = std::dynamic_pointer_cast<rt::Clip>(shell->childByName("info")); info && info->hasLabel("up"))
         info->gotoAndStop("up");
 }
 
@@ -30,10 +33,11 @@ void ipadInfo::setVisible(bool visible) {
 }
 
 void ipadInfo::removeFromDisplay() {
-    if (!themc || !mcMain || themc->parent() != mcMain) return;
-    const int index = mcMain->childIndex(themc.get());
-    mcMain->removeChild(themc.get());
-    if (auto placeholder = swapChild.lock(); placeholder && !placeholder->parent()) mcMain->addChildAt(placeholder, index);
+    auto shell = mcMain.lock();
+    if (!themc || !shell || themc->parent() != shell.get()) return;
+    const int index = shell->childIndex(themc.get());
+    shell->removeChild(themc.get());
+    if (auto placeholder = swapChild.lock(); placeholder && !placeholder->parent()) shell->addChildAt(placeholder, index);
     swapChild.reset();
 }
 
@@ -41,5 +45,5 @@ void ipadInfo::destroy(bool, bool remove) {
     if (!remove) return;
     removeFromDisplay();
     themc.reset();
-    mcMain = nullptr;
+    mcMain.reset();
 }

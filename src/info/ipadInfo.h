@@ -21,14 +21,14 @@ class crossCellMenu;
 class ipadInfo {
 public:
     // The panel's clip (may be none, when the package did not load) and the shell's display.
-    ipadInfo(std::shared_ptr<rt::Clip> panel, rt::Container* shell);
+    ipadInfo(std::shared_ptr<rt::Clip> panel, std::weak_ptr<rt::Container> shell);
     ~ipadInfo();
     ipadInfo(const ipadInfo&) = delete;
     ipadInfo& operator=(const ipadInfo&) = delete;
 
     // Puts the panel on the shell's display in the place of the placeholder.
     void addToDisplay(const std::shared_ptr<rt::DisplayObject>& placeholder = nullptr);
-    void setcrossCellMenu(crossCellMenu* menu) { thecrossCellMenu = menu; }
+    void setcrossCellMenu(std::weak_ptr<crossCellMenu> menu) { thecrossCellMenu = std::move(menu); }
     void setup();
     void setVisible(bool visible);
     // Gives the placeholder its place back and takes the panel off the display.
@@ -36,8 +36,8 @@ public:
     void destroy(bool = false, bool remove = true);
 
     bool isOpen = false;
-    crossCellMenu* thecrossCellMenu = nullptr;
+    std::weak_ptr<crossCellMenu> thecrossCellMenu;
     std::shared_ptr<rt::Clip> themc;
-    rt::Container* mcMain;
+    std::weak_ptr<rt::Container> mcMain;
     std::weak_ptr<rt::DisplayObject> swapChild;
 };

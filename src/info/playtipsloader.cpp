@@ -1,7 +1,7 @@
 #include "info/playtipsloader.h"
 
 #include "runtime/base/log.h"
-#include "shell/globalSettings.h"
+#include "appbase/globalSettings.h"
 
 playtipsloader::playtipsloader(rt::InstallFolder* installFolder) {
     b_loaded = false;
@@ -23,7 +23,7 @@ playtipsloader::playtipsloader(rt::InstallFolder* installFolder) {
     });
 }
 
-playtipsloader::~playtipsloader() { shippedRead_.cancel(); }
+playtipsloader::~playtipsloader() = default;
 
 void playtipsloader::downloadXML() {
     // Nothing is fetched yet; a fetch would start here.
@@ -40,3 +40,5 @@ void playtipsloader::loadContent(std::function<void()> handler) {
 }
 
 void playtipsloader::destroy() { shippedRead_.cancel(); }
+
+void playtipsloader::resetClassState() { STORYBOOK_PLAYTIPS_LOADER_CLASS_FIELDS(STORYBOOK_RESET_CLASS_FIELD) }

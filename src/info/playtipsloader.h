@@ -11,7 +11,17 @@
 #include <memory>
 #include <string>
 
+#include "appbase/classFields.h"
+#include "runtime/base/cancel_on_destroy.h"
 #include "runtime/services/install_folder.h"
+
+#define STORYBOOK_PLAYTIPS_LOADER_CLASS_FIELDS(X)                                       \
+    /* The current document text; saved in and restored from the settings record. */   \
+    X(std::string, playTipsText, {})                                                   \
+    /* A newer document was completed while the version display was on. */             \
+    X(bool, b_resetStartupVariable, false)                                             \
+    /* The shipped document has been read. */                                          \
+    X(bool, b_loaded, false)
 
 namespace rt {
 class DisplayObject;
@@ -37,12 +47,8 @@ public:
     void clearLoadedImages() {}
     void destroy();
 
-    // The current document text; saved in and restored from the settings record.
-    inline static std::string playTipsText;
-    // A newer document was completed while the version display was on.
-    inline static bool b_resetStartupVariable = false;
-    // The shipped document has been read.
-    inline static bool b_loaded = false;
+    STORYBOOK_PLAYTIPS_LOADER_CLASS_FIELDS(STORYBOOK_DECLARE_CLASS_FIELD)
+    static void resetClassState();
 
     // "books/" + Language + "/info.xml"
     std::string infofilename;
@@ -50,5 +56,5 @@ public:
     std::string s_previousXML;
 
 private:
-    rt::PendingRead shippedRead_;
+    rt::CancelOnDestroy<rt::PendingRead> shippedRead_;
 };

@@ -5,16 +5,18 @@
 // For now there is no tap sequence to follow (the play tips are not shown yet), so it shows
 // nothing and switches nothing, also when the setting says the display is on.
 
+#include <memory>
+
 namespace rt {
 class Container;
 }
 
 class showversionInfoFromScroller {
 public:
-    explicit showversionInfoFromScroller(rt::Container* display) : theDisplayObject(display) {}
+    explicit showversionInfoFromScroller(std::weak_ptr<rt::Container> display) : theDisplayObject(std::move(display)) {}
 
     void cleanup() {}
     void destroy() { cleanup(); }
 
-    rt::Container* theDisplayObject;
+    std::weak_ptr<rt::Container> theDisplayObject;
 };

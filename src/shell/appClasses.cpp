@@ -1,20 +1,26 @@
 #include "shell/appClasses.h"
 
+#include "appbase/appServices.h"
+#include "appbase/globalSettings.h"
 #include "book/pages/bookPages.h"
+#include "book/sceneController.h"
 #include "controls/homeOption.h"
 #include "controls/muteOption.h"
 #include "controls/settingsMenu.h"
 #include "cover/closeAnimations.h"
 #include "crossCell/crossCellMenu.h"
+#include "crossCell/updater/updatingCrossSells.h"
+#include "info/playtipsloader.h"
 #include "runtime/display/symbol.h"
 #include "shell/main.h"
 #include "shell/menuAreaClips.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/resizeForAndroid.h"
 #include "shell/returnToMenuOption2.h"
+#include "sound/titleTimeout.h"
 
 void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add("main", [](const rt::ClipInit& init) -> std::shared_ptr<rt::Clip> {
-        auto app = std::make_shared<main>(init);
+        auto app = main::create(init);
         // Screen fitting measures in the main animation's coordinates.
         resizeForAndroid::mainAnimation = app;
         return app;
@@ -27,4 +33,18 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<crossCellMenu>("crossCellMenu");
     registry.add<returnToMenuOption2>("returnToMenuOption2");
     registerBookPages(registry);
+}
+
+void resetAppClassState() {
+    // The services the application object made go first: their ends may still read the
+    // flags and settings below.
+    main::resetClassState();
+    sceneController::resetClassState();
+    titleTimeout::resetClassState();
+    closeAnimations::resetClassState();
+    updatingCrossSells::resetClassState();
+    playtipsloader::resetClassState();
+    resizeForAndroid::resetClassState();
+    appServices::resetClassState();
+    globalSettings::restoreDefaults();
 }

@@ -8,3 +8,8 @@ class ClassRegistry;
 }
 
 void registerAppClasses(rt::ClassRegistry& registry);
+
+// Puts every class-level field of the app back to its start, class by class (each class
+// resets its own list): the app's start and end call it, so that a process that starts the
+// app more than once (tests) starts it fresh each time.
+void resetAppClassState();

@@ -9,8 +9,8 @@
 #include "runtime/display/pixel_image.h"
 #include "runtime/display/stage.h"
 #include "runtime/media/render/renderer.h"
-#include "shell/appPlatform.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/appPlatform.h"
+#include "appbase/resizeForAndroid.h"
 
 namespace {
 
@@ -40,8 +40,9 @@ displayPreloadImage::~displayPreloadImage() { destroy(); }
 void displayPreloadImage::takeScreenGrab() {
     destroy();
     const appPlatform& platform = appPlatform::get();
-    rt::Stage* stage = rt::Stage::current();
-    if (!thescene || !stage || !platform.renderer) {
+    rt::Stage* stage = platform.stage;
+    auto scene = thescene.lock();
+    if (!scene || !stage || !platform.renderer) {
         rt::log("screen snapshot: nothing to draw with");
         return;
     }
@@ -49,23 +50,20 @@ void displayPreloadImage::takeScreenGrab() {
     const int width = resizeForAndroid::sizeRecorded() ? static_cast<int>(std::lround(resizeForAndroid::stageWidth)) : stage->width();
     const int height =
         resizeForAndroid::sizeRecorded() ? static_cast<int>(std::lround(resizeForAndroid::stageHeight)) : stage->height();
-    mcbitmapdata = platform.renderer->snapshot(*thescene, thescene->globalMatrix(), width, height);
+    mcbitmapdata = platform.renderer->snapshot(*scene, scene->globalMatrix(), width, height);
     if (!mcbitmapdata) return;
     putBackgroundUnder(*mcbitmapdata, platform.renderer->background());
     mybitMap = std::make_shared<rt::Bitmap>(mcbitmapdata);
     mybitMap->setName(sname);
     stage->overlay()->addChild(mybitMap);
-    my_timedProcess = stage->timers().once(timeoutMs, [this] {
-        my_timedProcess = 0;
+    my_timedProcess = rt::TimerHandle::once(stage->timers(), timeoutMs, [this] {
+        my_timedProcess.release();
         destroy();
     });
 }
 
 void displayPreloadImage::destroy() {
-    if (my_timedProcess != 0) {
-        if (auto* stage = rt::Stage::current()) stage->timers().cancel(my_timedProcess);
-        my_timedProcess = 0;
-    }
+    my_timedProcess.cancel();
     if (mybitMap) {
         if (auto* overlay = mybitMap->parent(); overlay && overlay->childByName(sname) == mybitMap) overlay->removeChild(mybitMap);
     }

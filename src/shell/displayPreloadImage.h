@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/base/timers.h"
+#include "runtime/base/timer_handle.h"
 
 namespace rt {
 class Bitmap;
@@ -17,7 +17,7 @@ struct PixelImage;
 class displayPreloadImage {
 public:
     // The owner whose picture is taken (the application object).
-    explicit displayPreloadImage(rt::DisplayObject* owner) : thescene(owner) {}
+    explicit displayPreloadImage(std::weak_ptr<rt::DisplayObject> owner) : thescene(std::move(owner)) {}
     ~displayPreloadImage();
     displayPreloadImage(const displayPreloadImage&) = delete;
     displayPreloadImage& operator=(const displayPreloadImage&) = delete;
@@ -33,7 +33,7 @@ public:
 
     std::shared_ptr<rt::PixelImage> mcbitmapdata;
     std::shared_ptr<rt::Bitmap> mybitMap;
-    rt::DisplayObject* thescene;
+    std::weak_ptr<rt::DisplayObject> thescene;
     const std::string sname = "preloadScreenShot";
-    rt::TimerId my_timedProcess = 0;
+    rt::TimerHandle my_timedProcess;
 };

@@ -25,12 +25,12 @@
 #include "runtime/services/private_folder.h"
 #include "runtime/services/record_store.h"
 #include "runtime/services/system.h"
-#include "shell/appPlatform.h"
+#include "appbase/appPlatform.h"
+#include "shell/appClasses.h"
 #include "shell/displayPreloadImage.h"
-#include "shell/globalSettings.h"
-#include "shell/mainServices.h"
+#include "appbase/globalSettings.h"
 #include "shell/playLogo.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/resizeForAndroid.h"
 #include "shell/saveRetrieveDetails.h"
 #include "sound/backgroundMusic.h"
 #include "sound/idleSounds.h"
@@ -59,19 +59,29 @@ void setGlobalVolume(float volume) {
 }  // namespace
 
 main::main(const rt::ClipInit& init) : rt::Clip(init) {
-    const appPlatform& platform = appPlatform::get();
-    packages_ = platform.packages;
-
+    packages_ = appPlatform::get().packages;
     // 1. The screens' entry scripts.
     registerScreens();
+}
+
+std::shared_ptr<main> main::create(const rt::ClipInit& init) {
+    auto app = std::make_shared<main>(init);
+    app->start();
+    return app;
+}
+
+void main::start() {
+    const appPlatform& platform = appPlatform::get();
+    services_ = appServices::install(*this);
+
     // 2. The snapshot overlay and the alert manager.
-    thedisplayPreloadImage = std::make_unique<displayPreloadImage>(this);
+    thedisplayPreloadImage = std::make_unique<displayPreloadImage>(shared());
     myAlert = std::make_unique<alertManager>();
-    themainmc = this;
+    themainmc = self();
     // 3. The device.
     const deviceFlags device = detectDevice(platform.device ? platform.device->osDescription() : std::string());
-    b_isIPAD = device.iPad;
-    b_isIPhone5 = device.iPhone5;
+    appServices::b_isIPAD = device.iPad;
+    appServices::b_isIPhone5 = device.iPhone5;
     // 4. Touches come as single touch points on every host.
     // 5. Music, the effects clip and the settings record.
     bkgrndMusic = std::make_unique<backgroundMusic>();
@@ -82,37 +92,29 @@ main::main(const rt::ClipInit& init) : rt::Clip(init) {
     } else {
         rt::log("main: no data folder; the settings are not kept");
     }
-    mainServices::playSfxHandler = [](const std::string& effect) { main::playSfx(effect); };
-    mainServices::openAddressHandler = [](std::string_view address) -> rt::Status {
-        if (auto* system = appPlatform::get().system) return system->openAddress(address);
-        return rt::Status::failure("no system facility to open an address");
-    };
-    mainServices::quitHandler = [] {
-        if (auto* system = appPlatform::get().system) system->quit();
-    };
     // 6. The launch, the reset control, the foreground.
     onInvoke(platform.launchArgs);
     watchResetControl();
-    if (auto* stage = rt::Stage::current()) {
-        stageListeners_.push_back(stage->root()->addEventListener(rt::stageEvents::activate, [this](rt::Event&) { onActivate(); }));
+    if (auto* s = stage()) {
+        stageListeners_.push_back(rt::ListenerHandle::listen(s->root(), rt::stageEvents::activate, [this](rt::Event&) { onActivate(); }));
         stageListeners_.push_back(
-            stage->root()->addEventListener(rt::stageEvents::deactivate, [this](rt::Event&) { onDeactivate(); }));
+            rt::ListenerHandle::listen(s->root(), rt::stageEvents::deactivate, [this](rt::Event&) { onDeactivate(); }));
     }
     // 7. An early model.
-    b_lowSpecDevice = device.lowSpec;
+    appServices::b_lowSpecDevice = device.lowSpec;
     // 8. The stored settings, 9. this launch counted.
     loadData();
     if (globalSettings::launchNum < countedLaunches) ++globalSettings::launchNum;
     // 10. The version display and the two document readers, which start reading at once.
-    theshowversionInfo = std::make_unique<showversionInfoFromScroller>(this);
+    theshowversionInfo = std::make_unique<showversionInfoFromScroller>(std::static_pointer_cast<rt::Container>(shared()));
     theupdatingCrossSells = std::make_unique<updatingCrossSells>(platform.installFolder);
     theplaytipsloader = std::make_unique<playtipsloader>(platform.installFolder);
     // 11. The parent-menu time-out, without a book.
-    MommyMenuTimeout = std::make_unique<titleTimeout>(nullptr);
+    MommyMenuTimeout = std::make_unique<titleTimeout>();
     MommyMenuTimeout->clearTimer();
     // 12. Keys.
-    if (auto* stage = rt::Stage::current())
-        stageListeners_.push_back(stage->root()->addEventListener(rt::stageEvents::keyDown, [this](rt::Event& e) {
+    if (auto* s = stage())
+        stageListeners_.push_back(rt::ListenerHandle::listen(s->root(), rt::stageEvents::keyDown, [this](rt::Event& e) {
             const int code = static_cast<rt::KeyEvent&>(e).keyCode();
             if (code == rt::keys::back || code == rt::keys::home) reboot();
             else if (code == rt::keys::cover) simulateCover();
@@ -120,14 +122,13 @@ main::main(const rt::ClipInit& init) : rt::Clip(init) {
 }
 
 main::~main() {
-    if (auto* stage = rt::Stage::current()) {
-        for (auto id : stageListeners_) stage->root()->removeEventListener(id);
-        if (resizeListener_) stage->root()->removeEventListener(resizeListener_);
-        stage->removeFrameListener(bootWait_);
-        stage->removeFrameListener(imagesPoll_);
-        if (downloadTimeout) stage->timers().cancel(downloadTimeout);
-    }
-    // What this screen made goes first, then the services it made.
+    // The handles let go of the stage's listeners and timers; what this screen made goes
+    // first, then the class-level services and state of the whole app.
+    stageListeners_.clear();
+    resizeListener_.remove();
+    bootWait_.remove();
+    imagesPoll_.remove();
+    downloadTimeout.cancel();
     mySceneController.reset();
     playGame1g.reset();
     playGame2g.reset();
@@ -139,23 +140,15 @@ main::~main() {
     thePlayTipsLoader.reset();
     theplayVideo.reset();
     theSensor.reset();
-    thedisplayPreloadImage.reset();
-    theupdatingCrossSells.reset();
-    theplaytipsloader.reset();
-    theshowversionInfo.reset();
-    MommyMenuTimeout.reset();
-    thesaveRetrieveDetails.reset();
-    myAlert.reset();
-    bkgrndMusic.reset();
-    sceneController::theidleSounds.reset();
-    sceneController::thetitleTimeout.reset();
-    sndEffects.reset();
-    if (themainmc == this) themainmc = nullptr;
-    mainServices::reset();
-    resizeForAndroid::mainAnimation.reset();
+    services_.end();
+    resetAppClassState();
     packages_.reset();
     appPlatform::clear();
 }
+
+rt::Stage* main::stage() const { return appPlatform::get().stage; }
+
+rt::ListenerHandle main::listen(const char* type, rt::Listener fn) { return rt::ListenerHandle::listen(shared(), type, std::move(fn)); }
 
 main::deviceFlags main::detectDevice(std::string_view osDescription) {
     const std::string d = lowerCase(osDescription);
@@ -175,32 +168,13 @@ void main::onInvoke(const std::vector<std::string>& arguments) {
     if (!arguments.empty() && isWobbletLaunch(arguments.front())) globalSettings::b_LaunchedFromWobblet = true;
 }
 
-void main::resetClassState() {
-    globalSettings::restoreDefaults();
-    updatingCrossSells::adXmlText.clear();
-    updatingCrossSells::b_loaded = false;
-    playtipsloader::playTipsText.clear();
-    playtipsloader::b_loaded = false;
-    playtipsloader::b_resetStartupVariable = false;
-    closeAnimations::isClosed = false;
-    titleTimeout::b_dontstartTimer = false;
-    titleTimeout::b_timeout = false;
-    sceneController::b_isOnEndPage = false;
-    resizeForAndroid::stageWidth = resizeForAndroid::stageHeight = std::numeric_limits<double>::quiet_NaN();
-    resizeForAndroid::WIDTH = 320;
-    resizeForAndroid::HEIGHT = 480;
-    resizeForAndroid::b_isAndroid = false;
-    resizeForAndroid::b_AndroidLabel = "android";
-    resizeForAndroid::mainAnimation.reset();
-    b_isIPAD = b_isIPhone5 = b_lowSpecDevice = isLandscape = b_bkMusicPlaying = b_playPageTurnWithSparkles = false;
-    mainServices::reset();
-}
+void main::resetClassState() { STORYBOOK_MAIN_CLASS_FIELDS(STORYBOOK_RESET_CLASS_FIELD) }
 
 void main::watchResetControl() {
     auto control = childByName("but_reset");
     if (!control || control == resetControl_.lock()) return;
     resetControl_ = control;
-    control->addEventListener(rt::touch::press, [this](rt::Event&) { resetAndClear(); });
+    resetListener_ = rt::ListenerHandle::listen(control, rt::touch::press, [this](rt::Event&) { resetAndClear(); });
 }
 
 void main::onActivate() {
@@ -227,7 +201,7 @@ void main::onDeactivate() {
     }
 }
 
-void main::reboot() { mainServices::quit(); }
+void main::reboot() { quit(); }
 
 void main::resetAndClear() {
     destroy();

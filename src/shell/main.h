@@ -4,9 +4,9 @@
 // its named children. It makes the long-lived services when the app starts, takes the app
 // through the boot, the launch logo and the download wait to the parent menu, runs the menu
 // and book screens, reacts to the app going to the background and back, to the Back and
-// Home keys and to a launch by the companion app, and offers class-level services (sound
-// effects, music, settings load and save, the screen snapshot, render quality, a random
-// number) to the rest of the app.
+// Home keys and to a launch by the companion app, and provides the class-level services
+// (sound effects, music, settings load and save, the screen snapshot) that the rest of the
+// app reaches through appServices.
 //
 // Screen map (frames of the main animation):
 //   1 boot: waits frame by frame until both shipped documents are read
@@ -16,19 +16,26 @@
 //   178 "mommyMenu1" (book choice), 179 "mommyMenu2" (reading mode), 180 "gamemenu"
 //   181-187 "game1" pages 1-7, 188 "PageTurnFrame_1"; 189-195 "game2", 196 "PageTurnFrame_2"
 //
-// Everything runs on the main thread. The host's services come through appPlatform.
+// Everything runs on the main thread. The host's services come through appPlatform. Made by
+// main::create: the construction steps that hand out references to the object run once it
+// is owned (start()).
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "appbase/appServiceProvider.h"
+#include "appbase/appServices.h"
+#include "appbase/classFields.h"
 #include "crossCell/alertManager.h"
 #include "crossCell/updater/updatingCrossSells.h"
 #include "info/playtipsloader.h"
 #include "info/showversionInfoFromScroller.h"
-#include "runtime/base/timers.h"
+#include "runtime/base/cancel_on_destroy.h"
+#include "runtime/base/timer_handle.h"
 #include "runtime/display/clip.h"
+#include "runtime/display/listener_handle.h"
 #include "runtime/display/stage.h"
 #include "shell/displayPreloadImage.h"
 #include "shell/saveRetrieveDetails.h"
@@ -49,50 +56,47 @@ class playLogo;
 class sceneController;
 class sensor;
 
-class main : public rt::Clip {
+class main;
+
+// The class-level members: the long-lived services made at start-up, the effects clip and
+// the application object itself. Reset in this order, the services first.
+#define STORYBOOK_MAIN_CLASS_FIELDS(X)                                                  \
+    X(std::unique_ptr<displayPreloadImage>, thedisplayPreloadImage, nullptr)            \
+    X(std::unique_ptr<updatingCrossSells>, theupdatingCrossSells, nullptr)              \
+    X(std::unique_ptr<playtipsloader>, theplaytipsloader, nullptr)                      \
+    X(std::unique_ptr<showversionInfoFromScroller>, theshowversionInfo, nullptr)        \
+    X(std::unique_ptr<titleTimeout>, MommyMenuTimeout, nullptr)                         \
+    X(std::unique_ptr<saveRetrieveDetails>, thesaveRetrieveDetails, nullptr)            \
+    X(std::unique_ptr<alertManager>, myAlert, nullptr)                                  \
+    X(std::unique_ptr<backgroundMusic>, bkgrndMusic, nullptr)                           \
+    /* The child "effects": one labelled segment per sound effect. */                   \
+    X(std::weak_ptr<rt::Clip>, sndEffects, {})                                          \
+    X(std::weak_ptr<main>, themainmc, {})
+
+class main : public rt::Clip, public appServiceProvider {
 public:
     explicit main(const rt::ClipInit& init);
     ~main() override;
+    // Makes the application object and runs its construction steps.
+    static std::shared_ptr<main> create(const rt::ClipInit& init);
 
     // ---- class-level members (one value for the whole app) ----
-    inline static std::unique_ptr<backgroundMusic> bkgrndMusic;
-    // The child "effects": one labelled segment per sound effect.
-    inline static std::weak_ptr<rt::Clip> sndEffects;
-    inline static std::unique_ptr<titleTimeout> MommyMenuTimeout;
-    inline static std::unique_ptr<saveRetrieveDetails> thesaveRetrieveDetails;
-    inline static std::unique_ptr<alertManager> myAlert;
-    inline static main* themainmc = nullptr;
-    inline static std::unique_ptr<updatingCrossSells> theupdatingCrossSells;
-    inline static std::unique_ptr<playtipsloader> theplaytipsloader;
-    inline static std::unique_ptr<showversionInfoFromScroller> theshowversionInfo;
-    inline static std::unique_ptr<displayPreloadImage> thedisplayPreloadImage;
-    inline static bool b_isIPAD = false;
-    inline static bool b_isIPhone5 = false;
-    inline static bool b_lowSpecDevice = false;
-    inline static bool isLandscape = false;
-    inline static bool b_bkMusicPlaying = false;
-    inline static bool b_playPageTurnWithSparkles = false;
+    STORYBOOK_MAIN_CLASS_FIELDS(STORYBOOK_DECLARE_CLASS_FIELD)
+    static void resetClassState();
 
-    // ---- class-level services ----
-    // true: a snapshot of the display laid over everything; false: removes it.
-    static void showScreenShot(bool show = true);
-    // Only on a low-end device: render quality "high" (true) or "medium" (false).
-    static void setQuality(bool high = true, rt::DisplayObject* object = nullptr);
-    // Ends the parent-menu time-out.
-    static void keepAway();
-    // Reads the settings record; narration off turns automatic page turning off in memory.
-    static void loadData();
-    static void saveData();
-    static void playBKMusic(bool play = true);
-    static void fadeOutMusic();
-    static void setAudioForBkGround();
-    static void playBKMusicBabyMenu();
-    // 0 and 2 with probability 1/4 each, 1 with probability 1/2.
-    static int generateRandomNumber();
-    // Plays the named effect ("button", "forward", "back", "sparkle"); an empty name plays
-    // nothing.
-    static void playSfx(const std::string& effect);
-    static void showdebuggerTxt(const std::string& text);
+    // ---- the class-level services it provides (appServices reaches them) ----
+    void playSfx(const std::string& effect) override;
+    rt::Status openAddress(std::string_view address) override;
+    void quit() override;
+    void showScreenShot(bool show = true) override;
+    void keepAway() override;
+    void loadData() override;
+    void saveData() override;
+    void playBKMusic(bool play = true) override;
+    void stopMusic() override;
+    void fadeOutMusic() override;
+    void setAudioForBkGround() override;
+    void playBKMusicBabyMenu() override;
 
     // ---- what start-up decides from outside ----
     struct deviceFlags {
@@ -105,10 +109,6 @@ public:
     static bool isWobbletLaunch(std::string_view firstArgument);
     // The app was launched (or invoked again) with these arguments.
     void onInvoke(const std::vector<std::string>& arguments);
-
-    // Puts every class-level value of the app back to its start (a fresh start of the app
-    // within one process).
-    static void resetClassState();
 
     // ---- the road to the menu ----
     void gotoSkipSettings();
@@ -159,10 +159,10 @@ public:
     // ---- instance members ----
     std::unique_ptr<sensor> theSensor;
     std::unique_ptr<playLogo> theplayVideo;
-    // The pending 3000 ms download-wait timer; 0 when none.
-    rt::TimerId downloadTimeout = 0;
+    // The pending 3000 ms download-wait timer; false when none.
+    rt::TimerHandle downloadTimeout;
     std::unique_ptr<contentLoader> thePlayTipsLoader;
-    std::unique_ptr<sceneController> mySceneController;
+    std::shared_ptr<sceneController> mySceneController;
     bool b_mainfirstTimeStarted = false;
     double deviceScreenWidth = -1;
     double deviceScreenHeight = -1;
@@ -181,6 +181,13 @@ public:
 
 private:
     enum class simulation { none, A, B, C };
+
+    // Construction steps 2 to 12, once the object is owned.
+    void start();
+    std::shared_ptr<main> self() { return std::static_pointer_cast<main>(shared()); }
+    rt::Stage* stage() const;
+    // A listener on this object, removed when the handle goes.
+    rt::ListenerHandle listen(const char* type, rt::Listener fn);
 
     void registerScreens();
     void takeEffects();
@@ -209,16 +216,19 @@ private:
     std::shared_ptr<rt::Packages> packages_;
     std::unique_ptr<rt::RecordStore> records_;
 
-    rt::FrameListenerId bootWait_ = 0;
-    rt::FrameListenerId imagesPoll_ = 0;
-    rt::ListenerId endLogoListener_ = 0;
-    rt::ListenerId logoFailedListener_ = 0;
-    rt::ListenerId audioFinishedListener_ = 0;
-    rt::ListenerId resizeListener_ = 0;
-    std::vector<rt::ListenerId> stageListeners_;
+    rt::FrameListenerHandle bootWait_;
+    rt::FrameListenerHandle imagesPoll_;
+    rt::ListenerHandle endLogoListener_;
+    rt::ListenerHandle logoFailedListener_;
+    rt::ListenerHandle audioFinishedListener_;
+    rt::ListenerHandle resizeListener_;
+    std::vector<rt::ListenerHandle> stageListeners_;
+    rt::ListenerHandle resetListener_;
     std::weak_ptr<rt::DisplayObject> resetControl_;
     // The cover-simulation control's current click listener.
     std::weak_ptr<rt::DisplayObject> simulationControl_;
-    rt::ListenerId simulationListener_ = 0;
+    rt::ListenerHandle simulationListener_;
     simulation simulationHandler_ = simulation::none;
+    // The class-level services go to this object while it lives.
+    appServices::installation services_;
 };

@@ -8,9 +8,9 @@
 #include "info/ipadInfo.h"
 #include "runtime/base/log.h"
 #include "runtime/display/touch.h"
-#include "shell/globalSettings.h"
+#include "appbase/globalSettings.h"
 #include "shell/main.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/resizeForAndroid.h"
 #include "sound/idleSounds.h"
 #include "sound/titleTimeout.h"
 
@@ -47,10 +47,10 @@ void main::enterBookTitle(int book) {
     if (!mySceneController) {
         // The next cover reading is reported even if it repeats the last one.
         if (theSensor) theSensor->resetSensors();
-        mySceneController = std::make_unique<sceneController>(closeObject(closeName), this, pagesPerBook);
+        mySceneController = sceneController::create(closeObject(closeName), self(), pagesPerBook);
     }
     if (theSensor) theSensor->setCallbackFunction("checkTheTouchPointGame" + std::to_string(book));
-    if (auto close = closeObject(closeName)) close->setSceneController(mySceneController.get());
+    if (auto close = closeObject(closeName)) close->setSceneController(mySceneController);
     setSimulation(book == 1 ? simulation::B : simulation::C);
     isClosed = false;
 }
@@ -101,8 +101,7 @@ bool main::callCoverHandler(std::string_view handlerName, bool closed) {
 }
 
 void main::setSimulation(simulation handler) {
-    if (auto control = simulationControl_.lock(); control && simulationListener_) control->removeEventListener(simulationListener_);
-    simulationListener_ = 0;
+    simulationListener_.remove();
     simulationHandler_ = simulation::none;
     simulationControl_.reset();
     auto control = childByName("but");
@@ -116,7 +115,7 @@ void main::setSimulation(simulation handler) {
     if (!control || handler == simulation::none) return;
     simulationControl_ = control;
     simulationHandler_ = handler;
-    simulationListener_ = control->addEventListener(rt::touch::click, [this, handler](rt::Event&) {
+    simulationListener_ = rt::ListenerHandle::listen(control, rt::touch::click, [this, handler](rt::Event&) {
         if (handler == simulation::A) clickedA();
         else if (handler == simulation::B) clickedB();
         else clickedC();

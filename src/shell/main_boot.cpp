@@ -7,11 +7,11 @@
 #include "info/playtipsloader.h"
 #include "runtime/base/log.h"
 #include "runtime/media/render/renderer.h"
-#include "shell/appPlatform.h"
-#include "shell/globalSettings.h"
+#include "appbase/appPlatform.h"
+#include "appbase/globalSettings.h"
 #include "shell/main.h"
 #include "shell/playLogo.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/resizeForAndroid.h"
 
 namespace {
 
@@ -52,21 +52,21 @@ void main::registerScreens() {
 }
 
 void main::recordDisplaySize() {
-    if (auto* stage = rt::Stage::current()) {
-        resizeForAndroid::stageWidth = stage->width();
-        resizeForAndroid::stageHeight = stage->height();
+    if (auto* s = stage()) {
+        resizeForAndroid::stageWidth = s->width();
+        resizeForAndroid::stageHeight = s->height();
     }
 }
 
 void main::boot() {
-    isLandscape = false;
+    appServices::isLandscape = false;
     if (auto* renderer = appPlatform::get().renderer) renderer->setQuality(rt::RenderQuality::High);
     stop();
     resizeForAndroid::WIDTH = 320;
     resizeForAndroid::HEIGHT = 480;
     if (!globalSettings::b_showSettings) {
         if (theSensor) theSensor->destroy();
-        theSensor = std::make_unique<sensor>(this);
+        theSensor = std::make_unique<sensor>(self());
         theSensor->createLightSensor();
         if (theSensor->isLightSensorSupported()) globalSettings::b_Enablecamera = true;
         else globalSettings::b_EnableMag = true;
@@ -86,15 +86,12 @@ void main::boot() {
 }
 
 void main::startBootWait() {
-    auto* stage = rt::Stage::current();
-    if (!stage || (bootWait_ && stage->hasFrameListener(bootWait_))) return;
-    bootWait_ = stage->addFrameListener([this] { gotoSkipSettings(); });
+    auto* s = stage();
+    if (!s || bootWait_) return;
+    bootWait_ = rt::FrameListenerHandle::listen(*s, [this] { gotoSkipSettings(); });
 }
 
-void main::stopBootWait() {
-    if (auto* stage = rt::Stage::current(); stage && bootWait_) stage->removeFrameListener(bootWait_);
-    bootWait_ = 0;
-}
+void main::stopBootWait() { bootWait_.remove(); }
 
 void main::gotoSkipSettings() {
     if (currentFrame() != 1) return stopBootWait();
@@ -128,20 +125,18 @@ void main::enterLogoFrame() {
     }
     fixOrientationForAndroid(false);
     stop();
-    if (endLogoListener_) removeEventListener(endLogoListener_);
-    if (logoFailedListener_) removeEventListener(logoFailedListener_);
-    endLogoListener_ = addEventListener(playLogo::endEvent, [this](rt::Event&) { endLogo(); });
+    endLogoListener_.remove();
+    logoFailedListener_.remove();
+    endLogoListener_ = listen(playLogo::endEvent, [this](rt::Event&) { endLogo(); });
     // Without its logo the app goes on as if the logo had ended, rather than rest on this
     // blank frame.
-    logoFailedListener_ = addEventListener(playLogo::failedEvent, [this](rt::Event&) { endLogo(); });
-    theplayVideo = std::make_unique<playLogo>(packages_, logoFile, logoWidth, logoHeight, this);
+    logoFailedListener_ = listen(playLogo::failedEvent, [this](rt::Event&) { endLogo(); });
+    theplayVideo = std::make_unique<playLogo>(packages_, logoFile, logoWidth, logoHeight, self());
 }
 
 void main::endLogo() {
-    removeEventListener(endLogoListener_);
-    removeEventListener(logoFailedListener_);
-    endLogoListener_ = 0;
-    logoFailedListener_ = 0;
+    endLogoListener_.remove();
+    logoFailedListener_.remove();
     // The last picture of the logo covers the screens built next.
     showScreenShot(true);
     if (theplayVideo) theplayVideo->destroy();
@@ -154,9 +149,12 @@ void main::endLogo() {
 void main::enterDownloadWait() {
     stop();
     stopImagesPoll();
-    auto* stage = rt::Stage::current();
-    if (stage && downloadTimeout) stage->timers().cancel(downloadTimeout);
-    downloadTimeout = stage ? stage->timers().once(downloadWaitMs, [this] { skipDownload(); }) : 0;
+    downloadTimeout.cancel();
+    if (auto* s = stage())
+        downloadTimeout = rt::TimerHandle::once(s->timers(), downloadWaitMs, [this] {
+            downloadTimeout.release();
+            skipDownload();
+        });
     if (theupdatingCrossSells) theupdatingCrossSells->runOutOftimetoLoadedXml("didn't have enough time to download");
     if (theplaytipsloader) theplaytipsloader->runOutOftimetoLoadedXml("ran out of time");
     if (!thePlayTipsLoader) {
@@ -167,8 +165,7 @@ void main::enterDownloadWait() {
     }
     // The panel's package is already there: the menu follows at once, and the wait's timer
     // goes with it (it would otherwise take the app back to the menu later).
-    if (stage) stage->timers().cancel(downloadTimeout);
-    downloadTimeout = 0;
+    downloadTimeout.cancel();
     gotoAndStop("mommyMenu1");
 }
 
@@ -178,16 +175,13 @@ void main::playTipsLoaded(contentLoader*, const std::string&) {
     else imagesLoaded();
 }
 
-void main::stopImagesPoll() {
-    if (auto* stage = rt::Stage::current(); stage && imagesPoll_) stage->removeFrameListener(imagesPoll_);
-    imagesPoll_ = 0;
-}
+void main::stopImagesPoll() { imagesPoll_.remove(); }
 
 void main::imagesLoaded() {
     stopImagesPoll();
     // Pictures that arrive after the wait has ended (by its time-out) change nothing: the
     // menu has been entered already.
-    if (downloadTimeout == 0) {
+    if (!downloadTimeout) {
         rt::log("images loaded after the download wait ended");
         return;
     }
@@ -198,12 +192,11 @@ void main::imagesLoaded() {
         saveData();
         return;
     }
-    if (auto* stage = rt::Stage::current()) imagesPoll_ = stage->addFrameListener([this] { imagesLoaded(); });
+    if (auto* s = stage()) imagesPoll_ = rt::FrameListenerHandle::listen(*s, [this] { imagesLoaded(); });
 }
 
 void main::gotoMain() {
-    if (auto* stage = rt::Stage::current(); stage && downloadTimeout) stage->timers().cancel(downloadTimeout);
-    downloadTimeout = 0;
+    downloadTimeout.cancel();
     if (theplaytipsloader) theplaytipsloader->downloadXML();
     gotoAndStop("mommyMenu1");
 }
@@ -224,7 +217,8 @@ void main::fixOrientationForAndroid(bool installResizeHandler) {
     }
     const double w = resizeForAndroid::stageWidth, h = resizeForAndroid::stageHeight;
     // A rotated report is ignored: the recorded size goes back into the fitting.
-    if ((isLandscape && w < h) || (!isLandscape && w > h)) {
+    const bool landscape = appServices::isLandscape;
+    if ((landscape && w < h) || (!landscape && w > h)) {
         resizeForAndroid::stageWidth = deviceScreenWidth;
         resizeForAndroid::stageHeight = deviceScreenHeight;
     }
@@ -233,9 +227,9 @@ void main::fixOrientationForAndroid(bool installResizeHandler) {
         return;
     }
     removeResizerfixOrientationForAndroid();
-    if (auto* stage = rt::Stage::current())
-        resizeListener_ =
-            stage->root()->addEventListener(rt::stageEvents::resize, [this](rt::Event&) { resizerfixOrientationForAndroid(); });
+    if (auto* s = stage())
+        resizeListener_ = rt::ListenerHandle::listen(s->root(), rt::stageEvents::resize,
+                                                     [this](rt::Event&) { resizerfixOrientationForAndroid(); });
 }
 
 void main::resizerfixOrientationForAndroid() {
@@ -244,8 +238,9 @@ void main::resizerfixOrientationForAndroid() {
     // The menu is rebuilt for the display as it is now (a rotated report is still ignored).
     const double recordedWidth = deviceScreenWidth, recordedHeight = deviceScreenHeight;
     recordDisplaySize();
-    if ((isLandscape && resizeForAndroid::stageWidth < resizeForAndroid::stageHeight) ||
-        (!isLandscape && resizeForAndroid::stageWidth > resizeForAndroid::stageHeight)) {
+    const bool landscape = appServices::isLandscape;
+    if ((landscape && resizeForAndroid::stageWidth < resizeForAndroid::stageHeight) ||
+        (!landscape && resizeForAndroid::stageWidth > resizeForAndroid::stageHeight)) {
         resizeForAndroid::stageWidth = recordedWidth;
         resizeForAndroid::stageHeight = recordedHeight;
     } else {
@@ -258,7 +253,4 @@ void main::resizerfixOrientationForAndroid() {
     globalSettings::b_firstTimeStarted = b_mainfirstTimeStarted;
 }
 
-void main::removeResizerfixOrientationForAndroid() {
-    if (auto* stage = rt::Stage::current(); stage && resizeListener_) stage->root()->removeEventListener(resizeListener_);
-    resizeListener_ = 0;
-}
+void main::removeResizerfixOrientationForAndroid() { resizeListener_.remove(); }

@@ -13,10 +13,9 @@
 #include "info/ipadInfo.h"
 #include "info/playtipsloader.h"
 #include "runtime/base/log.h"
-#include "shell/globalSettings.h"
+#include "appbase/globalSettings.h"
 #include "shell/main.h"
-#include "shell/mainServices.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/resizeForAndroid.h"
 #include "sound/idleSounds.h"
 #include "sound/titleTimeout.h"
 
@@ -58,18 +57,18 @@ void main::enterMommyMenu1() {
         shelf->setVisible(false);
     }
 
-    setQuality(true);
+    appServices::setQuality(true);
     stop();
 
     obj = thePlayTipsLoader ? thePlayTipsLoader->getAssets("playtips") : nullptr;
-    msgGestureDiag = std::make_unique<ipadInfo>(obj, this);
+    msgGestureDiag = std::make_unique<ipadInfo>(obj, std::static_pointer_cast<rt::Container>(shared()));
     msgGestureDiag->addToDisplay(childByName("mcSwapTabs"));
-    msgGestureDiag->setcrossCellMenu(crossSellPanel());
+    msgGestureDiag->setcrossCellMenu(child<crossCellMenu>("thewebComponent"));
     msgGestureDiag->setup();
 
     // For the rest of the run.
     if (!audioFinishedListener_)
-        audioFinishedListener_ = addEventListener("audioFinished", [this](rt::Event&) { audioIsFinishedfunc(); });
+        audioFinishedListener_ = listen("audioFinished", [this](rt::Event&) { audioIsFinishedfunc(); });
 
     globalSettings::bookToPlay = "menu";
 
@@ -98,7 +97,7 @@ void main::menuButtonCallBack(gbutton& button, rt::Event&) {
         startgame2();
     } else if (&button == retShelfg.get()) {
         // The button quits the app 500 ms after this.
-        if (auto opened = mainServices::openAddress(companionAppAddress); !opened)
+        if (auto opened = openAddress(companionAppAddress); !opened)
             rt::log("cannot return to the companion app: " + opened.error());
     }
 }

@@ -1,13 +1,12 @@
-// The application object's class-level services: sound effects, music, the settings record,
-// the screen snapshot, render quality, the parent-menu time-out and a random number.
-
-#include <cmath>
+// The class-level services that the application object provides (appServices reaches them):
+// sound effects, music, the settings record, the screen snapshot, the parent-menu time-out,
+// opening an address and quitting.
 
 #include "runtime/base/log.h"
-#include "runtime/media/render/renderer.h"
-#include "shell/appPlatform.h"
+#include "runtime/services/system.h"
+#include "appbase/appPlatform.h"
 #include "shell/displayPreloadImage.h"
-#include "shell/globalSettings.h"
+#include "appbase/globalSettings.h"
 #include "shell/main.h"
 #include "shell/saveRetrieveDetails.h"
 #include "sound/backgroundMusic.h"
@@ -23,11 +22,13 @@ void main::takeEffects() {
     // Frame 1 is the silent rest; each labelled segment plays one effect and stops on its
     // last frame (the frame before the next label, or the clip's last frame).
     fx->gotoAndStop(1);
-    rt::Clip* clip = fx.get();
+    std::weak_ptr<rt::Clip> clip = fx;
     const auto& labels = fx->labels();
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const int last = i + 1 < labels.size() ? labels[i + 1].frame - 1 : fx->totalFrames();
-        fx->addFrameScript(last, [clip] { clip->stop(); });
+        fx->addFrameScript(last, [clip] {
+            if (auto c = clip.lock()) c->stop();
+        });
     }
 }
 
@@ -45,11 +46,6 @@ void main::showScreenShot(bool show) {
     if (!thedisplayPreloadImage) return;
     if (show) thedisplayPreloadImage->takeScreenGrab();
     else thedisplayPreloadImage->destroy();
-}
-
-void main::setQuality(bool high, rt::DisplayObject*) {
-    if (!b_lowSpecDevice) return;
-    if (auto* renderer = appPlatform::get().renderer) renderer->setQuality(high ? rt::RenderQuality::High : rt::RenderQuality::Medium);
 }
 
 void main::keepAway() {
@@ -70,7 +66,7 @@ void main::saveData() {
 
 void main::playBKMusic(bool play) {
     if (!globalSettings::b_autoPlay_ReadMode) {
-        b_bkMusicPlaying = play;
+        appServices::b_bkMusicPlaying = play;
         if (play && bkgrndMusic) bkgrndMusic->playAudio();
     }
     if (!play && bkgrndMusic) bkgrndMusic->stopTheSound();
@@ -88,11 +84,16 @@ void main::playBKMusicBabyMenu() {
     if (bkgrndMusic) bkgrndMusic->playBackGroundMusicOnBabyMenu();
 }
 
-int main::generateRandomNumber() {
-    auto* stage = rt::Stage::current();
-    const double r = stage ? stage->random().next() : 0.0;
-    // Rounding a uniform [0, 2): 0 and 2 a quarter of the time each, 1 half of the time.
-    return static_cast<int>(std::lround(r * 2));
+void main::stopMusic() {
+    if (bkgrndMusic) bkgrndMusic->stopTheSound();
 }
 
-void main::showdebuggerTxt(const std::string&) {}
+rt::Status main::openAddress(std::string_view address) {
+    if (auto* system = appPlatform::get().system) return system->openAddress(address);
+    return appServiceProvider::openAddress(address);
+}
+
+void main::quit() {
+    if (auto* system = appPlatform::get().system) return system->quit();
+    appServiceProvider::quit();
+}

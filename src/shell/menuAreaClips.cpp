@@ -1,9 +1,9 @@
 #include "shell/menuAreaClips.h"
 
 #include "runtime/display/symbol.h"
-#include "shell/globalSettings.h"
-#include "shell/main.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/globalSettings.h"
+#include "appbase/appServices.h"
+#include "appbase/resizeForAndroid.h"
 
 MummyMenu_Borders_17::MummyMenu_Borders_17(const rt::ClipInit& init) : rt::Clip(init) {
     addFrameScript(1, [this] {
@@ -39,7 +39,7 @@ boaderipadiphone1_232::boaderipadiphone1_232(const rt::ClipInit& init) : rt::Cli
         stop();
         setTouchEnabled(false);
         setTouchChildren(false);
-        if (main::b_isIPAD) gotoAndStop(2);
+        if (appServices::b_isIPAD) gotoAndStop(2);
     });
 }
 

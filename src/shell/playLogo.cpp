@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "runtime/base/log.h"
+#include "appbase/appPlatform.h"
+#include "appbase/resizeForAndroid.h"
 #include "runtime/display/clip.h"
-#include "shell/resizeForAndroid.h"
 
 playLogo::playLogo(std::shared_ptr<rt::Packages> packages, const std::string& file, unsigned int width, unsigned int height,
-                   rt::Clip* owner)
-    : ldrWidth(width), ldrHeight(height), themc(owner), packages_(std::move(packages)), file_(file) {
+                   std::weak_ptr<rt::Clip> owner)
+    : ldrWidth(width), ldrHeight(height), themc(std::move(owner)), packages_(std::move(packages)), file_(file) {
     if (!packages_) {
         rt::log("logo " + file + ": no packages to load from");
         return;
@@ -18,9 +19,10 @@ playLogo::playLogo(std::shared_ptr<rt::Packages> packages, const std::string& fi
 
 void playLogo::fail(const std::string& reason) {
     rt::log("logo " + file_ + " " + reason);
-    if (!themc) return;
+    auto owner = themc.lock();
+    if (!owner) return;
     rt::Event failed(failedEvent, false);
-    themc->dispatchEvent(failed);
+    owner->dispatchEvent(failed);
 }
 
 playLogo::~playLogo() { destroy(); }
@@ -29,10 +31,11 @@ void playLogo::logoReady(const rt::Result<std::shared_ptr<const rt::Library>>& r
     if (!result) return fail("cannot be shown: " + result.error());
     packageName_ = result.value()->name();
     mcAnim = result.value()->makeClip(symbolName);
-    if (!mcAnim || !themc) return fail("has no clip \"" + std::string(symbolName) + "\"");
+    auto owner = themc.lock();
+    if (!mcAnim || !owner) return fail("has no clip \"" + std::string(symbolName) + "\"");
     // The display size recorded by the fitting, in whole pixels (the display's own until the
     // fitting has recorded one).
-    rt::Stage* stage = rt::Stage::current();
+    rt::Stage* stage = appPlatform::get().stage;
     const bool recorded = resizeForAndroid::sizeRecorded() || !stage;
     const double W = std::floor(recorded ? resizeForAndroid::stageWidth : stage->width());
     const double H = std::floor(recorded ? resizeForAndroid::stageHeight : stage->height());
@@ -42,7 +45,7 @@ void playLogo::logoReady(const rt::Result<std::shared_ptr<const rt::Library>>& r
     if (fx > fy) left = (W - ldrWidth * s) / 2;
     else if (fx < fy) top = (H - ldrHeight * s) / 2;
 
-    themc->addChild(mcAnim);
+    owner->addChild(mcAnim);
     if (resizeForAndroid::HEIGHT > resizeForAndroid::WIDTH) {
         if (auto legal = mcAnim->childByName("legalLine")) {
             // Down by a quarter of the spare display height, and by half its own height.
@@ -53,30 +56,26 @@ void playLogo::logoReady(const rt::Result<std::shared_ptr<const rt::Library>>& r
     mcAnim->setScale(s);
     mcAnim->setPosition(left, top);
 
-    if (stage) watch_ = stage->addFrameListener([this] { watchFrame(); });
+    if (stage) watch_ = rt::FrameListenerHandle::listen(*stage, [this] { watchFrame(); });
 }
 
 void playLogo::watchFrame() {
     if (!mcAnim || mcAnim->currentFrame() < mcAnim->totalFrames()) return;
     mcAnim->stop();
-    if (auto* stage = rt::Stage::current()) stage->removeFrameListener(watch_);
-    watch_ = 0;
-    if (themc) {
+    watch_.remove();
+    if (auto owner = themc.lock()) {
         rt::Event ended(endEvent, true);
-        themc->dispatchEvent(ended);
+        owner->dispatchEvent(ended);
     }
 }
 
 void playLogo::destroy() {
-    if (watch_ != 0) {
-        if (auto* stage = rt::Stage::current()) stage->removeFrameListener(watch_);
-        watch_ = 0;
-    }
+    watch_.remove();
     logoLdr_.cancel();
     if (mcAnim) {
         // Leaving the tree stops the logo's sounds with it.
         mcAnim->stop();
-        if (themc && mcAnim->parent() == themc) themc->removeChild(mcAnim.get());
+        if (auto owner = themc.lock(); owner && mcAnim->parent() == owner.get()) owner->removeChild(mcAnim.get());
         mcAnim.reset();
     }
     if (packages_ && !packageName_.empty()) packages_->unload(packageName_);

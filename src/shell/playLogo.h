@@ -7,8 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "runtime/base/cancel_on_destroy.h"
 #include "runtime/content/packages.h"
-#include "runtime/display/stage.h"
+#include "runtime/display/listener_handle.h"
 
 namespace rt {
 class Clip;
@@ -26,7 +27,7 @@ public:
     // file: relative to the install folder; the size the logo is authored at; the owner it
     // is shown on.
     playLogo(std::shared_ptr<rt::Packages> packages, const std::string& file, unsigned int width, unsigned int height,
-             rt::Clip* owner);
+             std::weak_ptr<rt::Clip> owner);
     ~playLogo();
     playLogo(const playLogo&) = delete;
     playLogo& operator=(const playLogo&) = delete;
@@ -37,7 +38,7 @@ public:
     // The logo once it is shown.
     std::shared_ptr<rt::Clip> mcAnim;
     unsigned int ldrWidth, ldrHeight;
-    rt::Clip* themc;
+    std::weak_ptr<rt::Clip> themc;
 
 private:
     void logoReady(const rt::Result<std::shared_ptr<const rt::Library>>& result);
@@ -46,7 +47,7 @@ private:
 
     std::shared_ptr<rt::Packages> packages_;
     std::string file_;
-    rt::PackageLoad logoLdr_;
+    rt::CancelOnDestroy<rt::PackageLoad> logoLdr_;
     std::string packageName_;
-    rt::FrameListenerId watch_ = 0;
+    rt::FrameListenerHandle watch_;
 };

@@ -1,7 +1,7 @@
 #include "shell/returnToMenuOption2.h"
 
-#include "shell/globalSettings.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/globalSettings.h"
+#include "appbase/resizeForAndroid.h"
 
 returnToMenuOption2::returnToMenuOption2(const rt::ClipInit& init) : rt::Clip(init) {
     // The control fits itself to the display when it first shows, as every control of a

@@ -9,7 +9,7 @@
 #include "info/playtipsloader.h"
 #include "runtime/base/log.h"
 #include "runtime/services/xml.h"
-#include "shell/globalSettings.h"
+#include "appbase/globalSettings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "sound/backgroundMusic.h"
 
 #include "runtime/base/log.h"
-#include "shell/globalSettings.h"
+#include "appbase/globalSettings.h"
 
 backgroundMusic::backgroundMusic() : lstSounds{"game1bkMusic", "game2bkMusic"} {}
 

@@ -4,13 +4,15 @@
 // For now every request is taken and no prompt is ever played; the prompts, their timer and
 // their sounds come with the player itself.
 
+#include <memory>
+
 #include "runtime/base/timers.h"
 
 class sceneController;
 
 class idleSounds {
 public:
-    explicit idleSounds(sceneController*) {}
+    explicit idleSounds(std::weak_ptr<sceneController> controller) : thesceneController(std::move(controller)) {}
 
     void startTimer() {}
     void startTimer1() {}
@@ -22,4 +24,7 @@ public:
     rt::TimerId intervalTime = -1;
     int icurrentSound = 0;
     int itotSound = 3;
+    // The controller of the open book; it may go first (a book ended at its last page
+    // leaves its prompts behind).
+    std::weak_ptr<sceneController> thesceneController;
 };

@@ -9,13 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "crossCell/updater/updatingCrossSells.h"
-#include "info/playtipsloader.h"
+#include "appbase/appPlatform.h"
+#include "appbase/globalSettings.h"
 #include "runtime/base/log.h"
 #include "runtime/display/stage.h"
 #include "runtime/display/stage_driver.h"
-#include "shell/globalSettings.h"
-#include "shell/mainServices.h"
+#include "shell/appClasses.h"
 
 namespace app::test {
 
@@ -43,16 +42,13 @@ private:
 class AppTest : public ::testing::Test {
 protected:
     AppTest() {
-        globalSettings::restoreDefaults();
-        updatingCrossSells::adXmlText.clear();
-        playtipsloader::playTipsText.clear();
-        mainServices::reset();
+        resetAppClassState();
         rt::Log::instance().toNowhere();
         rt::Log::instance().keepInMemory(true);
         rt::Log::instance().clearMemory();
     }
     ~AppTest() override {
-        mainServices::reset();
+        resetAppClassState();
         rt::Log::instance().keepInMemory(false);
         rt::Log::instance().toStderr();
     }
@@ -62,7 +58,16 @@ protected:
 // An app test with a stage of 320 x 480 on a virtual clock.
 class StageAppTest : public AppTest {
 protected:
-    StageAppTest() : stage(std::make_unique<rt::VirtualClock>(), rt::StageOptions{320, 480, 24, 7}), driver(stage) {}
+    StageAppTest() : stage(std::make_unique<rt::VirtualClock>(), rt::StageOptions{320, 480, 24, 7}), driver(stage) {
+        // The app reaches the stage (its timers, its random numbers) through the platform.
+        appPlatform platform;
+        platform.stage = &stage;
+        appPlatform::install(std::move(platform));
+    }
+    ~StageAppTest() override {
+        resetAppClassState();
+        appPlatform::clear();
+    }
 
     rt::Stage stage;
     rt::StageDriver driver;

@@ -7,7 +7,7 @@
 #include "runtime/display/clip.h"
 #include "runtime/display/shape.h"
 #include "runtime/display/symbol.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/resizeForAndroid.h"
 
 namespace app::test {
 namespace {

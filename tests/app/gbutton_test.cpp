@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "appbase/appServices.h"
 #include "app_test_support.h"
 #include "controls/gbutton.h"
 #include "runtime/display/clip.h"
@@ -42,12 +43,21 @@ constexpr rt::Point kOff{20, 20};
 class Button : public StageAppTest {
 protected:
     Button() {
-        mainServices::playSfxHandler = [this](const std::string& effect) { happened.push_back("sfx " + effect); };
-        mainServices::quitHandler = [this] { happened.push_back("quit"); };
+        services = appServices::install(recorder);
     }
+
+    // Records the effects and quits the buttons ask the app's services for.
+    struct recordingServices : appServiceProvider {
+        explicit recordingServices(std::vector<std::string>& out) : happened(out) {}
+        void playSfx(const std::string& effect) override { happened.push_back("sfx " + effect); }
+        void quit() override { happened.push_back("quit"); }
+        std::vector<std::string>& happened;
+    };
 
     std::shared_ptr<const rt::Library> lib = buttonLibrary();
     std::vector<std::string> happened;
+    recordingServices recorder{happened};
+    appServices::installation services;
 };
 
 // One case: the button's set-up, then steps written as words, checked as they run:

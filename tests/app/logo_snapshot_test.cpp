@@ -1,11 +1,12 @@
 // The launch logo (the fixture's: 12 frames at 320 x 480, a 10 px "legalLine" at y 440) and
 // the screen snapshot, on the headless host.
 
+#include "appbase/appServices.h"
 #include "../media/golden.h"
 #include "app_host_support.h"
 #include "runtime/content/packages.h"
 #include "runtime/display/bitmap.h"
-#include "shell/appPlatform.h"
+#include "appbase/appPlatform.h"
 #include "shell/displayPreloadImage.h"
 #include "shell/playLogo.h"
 
@@ -78,7 +79,7 @@ TEST_F(Snapshot, ShowsTheDisplayAsItWas) {
     ASSERT_TRUE(run.reach("mommyMenu1", 5000));
     run.advance(100);
     const rt::PixelImage before = run.host().frame();
-    main::showScreenShot(true);
+    appServices::showScreenShot(true);
     auto picture = main::thedisplayPreloadImage->mybitMap;
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->image()->width, 480);
@@ -92,9 +93,9 @@ TEST_F(Snapshot, ShowsTheDisplayAsItWas) {
 TEST_F(Snapshot, ANewSnapshotReplacesTheOldAndRestartsTheTimeOut) {
     AppRun run(fixtureLaunch());
     ASSERT_TRUE(run.reach("mommyMenu1", 5000));
-    main::showScreenShot(true);
+    appServices::showScreenShot(true);
     run.advance(3000);
-    main::showScreenShot(true);
+    appServices::showScreenShot(true);
     EXPECT_EQ(snapshotsShown(run), 1u);
     run.advance(3990);
     EXPECT_TRUE(main::thedisplayPreloadImage->shown());
@@ -106,13 +107,13 @@ TEST_F(Snapshot, ANewSnapshotReplacesTheOldAndRestartsTheTimeOut) {
 TEST_F(Snapshot, RemovedBeforeTheTimeOutItGoesAtOnceAndTheTimeOutIsVoid) {
     AppRun run(fixtureLaunch());
     ASSERT_TRUE(run.reach("mommyMenu1", 5000));
-    main::showScreenShot(true);
+    appServices::showScreenShot(true);
     run.advance(1000);
-    main::showScreenShot(false);
+    appServices::showScreenShot(false);
     EXPECT_EQ(snapshotsShown(run), 0u);
-    main::showScreenShot(false);  // none shown: nothing happens
+    appServices::showScreenShot(false);  // none shown: nothing happens
     run.advance(1000);
-    main::showScreenShot(true);
+    appServices::showScreenShot(true);
     // The first snapshot's time-out would have come now.
     run.advance(2500);
     EXPECT_TRUE(main::thedisplayPreloadImage->shown());

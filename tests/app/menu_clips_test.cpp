@@ -1,11 +1,12 @@
 // The menu-area clips with scripts of their own, made from a small library on a stage of
 // 480 x 800 with fitting on.
 
+#include "appbase/appServices.h"
 #include "app_test_support.h"
 #include "runtime/display/symbol.h"
 #include "shell/main.h"
 #include "shell/menuAreaClips.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/resizeForAndroid.h"
 
 namespace app::test {
 namespace {
@@ -18,7 +19,7 @@ protected:
         resizeForAndroid::stageHeight = 800;
         resizeForAndroid::b_isAndroid = true;
         resizeForAndroid::isAndroidDevice();
-        main::b_isIPAD = false;
+        appServices::b_isIPAD = false;
 
         rt::LibraryBuilder b;
         b.rect("box", 0, 0, 80, 40, 0xf4a261);
@@ -35,7 +36,7 @@ protected:
         lib = b.build();
     }
 
-    ~MenuClips() override { main::resetClassState(); }
+    ~MenuClips() override { resetAppClassState(); }
 
     std::shared_ptr<rt::Clip> show(const char* symbol, double x = 0, double y = 0) {
         auto c = lib->makeClip(symbol);
@@ -93,9 +94,9 @@ TEST_F(MenuClips, TheBorderArtTakesNoTouchesAndShowsFrameTwoOnAnIPad) {
     EXPECT_FALSE(phone->touchEnabled());
     EXPECT_FALSE(phone->touchChildren());
     EXPECT_NE(stage.touch().targetAt({10, 10}).get(), phone.get());
-    main::b_isIPAD = true;
+    appServices::b_isIPAD = true;
     EXPECT_EQ(show("border")->currentFrame(), 2);
-    main::b_isIPAD = false;
+    appServices::b_isIPAD = false;
 }
 
 TEST_F(MenuClips, TheEndOfBookArtShowsTheCurrentBook) {

@@ -8,9 +8,9 @@
 #include "book/sceneController.h"
 #include "runtime/display/symbol.h"
 #include "shell/displayPreloadImage.h"
-#include "shell/globalSettings.h"
+#include "appbase/globalSettings.h"
 #include "shell/playLogo.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/resizeForAndroid.h"
 
 namespace app::test {
 namespace {

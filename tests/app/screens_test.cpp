@@ -3,6 +3,7 @@
 // the fitting of the screens' children, the mute overrides, the cover callbacks and the
 // resize after the logo.
 
+#include "appbase/appServices.h"
 #include "app_host_support.h"
 #include "book/sceneController.h"
 #include "controls/gbutton.h"
@@ -11,7 +12,7 @@
 #include "crossCell/updater/contentLoader.h"
 #include "info/ipadInfo.h"
 #include "shell/displayPreloadImage.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/resizeForAndroid.h"
 
 namespace app::test {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(Screens, BookChoiceThenReadingModeThenTheFirstPage) {
     // The book's closed-cover object knows the book.
     auto close = std::dynamic_pointer_cast<closeAnimations>(run->child("closeDialogGame1"));
     ASSERT_TRUE(close);
-    EXPECT_EQ(close->thescenecontroller, run->app().mySceneController.get());
+    EXPECT_EQ(close->thescenecontroller.lock(), run->app().mySceneController);
 }
 
 TEST_F(Screens, PlayToMeOpensTheOtherBook) {
@@ -80,7 +81,7 @@ TEST_F(Screens, BackFromTheReadingModeGoesThroughTheDownloadWait) {
     run->advance(1000.0 / 24);
     EXPECT_EQ(run->label(), "preloadmommyMenu1");
     EXPECT_TRUE(main::thedisplayPreloadImage->shown());
-    EXPECT_NE(run->app().downloadTimeout, 0);
+    EXPECT_TRUE(run->app().downloadTimeout);
     EXPECT_FALSE(run->app().backButControl);
     ASSERT_TRUE(run->reach("mommyMenu1", main::downloadWaitMs));
     // A new panel loader took the package again; the menu is whole.
@@ -94,7 +95,7 @@ TEST_F(Screens, BackFromTheReadingModeGoesThroughTheDownloadWait) {
 
 TEST_F(Screens, TheSnapshotLetsTouchesThrough) {
     auto run = atMenu();
-    main::showScreenShot(true);
+    appServices::showScreenShot(true);
     ASSERT_TRUE(main::thedisplayPreloadImage->shown());
     run->tap("playGame1");
     EXPECT_EQ(run->label(), "mommyMenu2");
@@ -156,9 +157,9 @@ TEST_F(Screens, TheBordersStretchOverTheWholeDisplay) {
 
 TEST_F(Screens, MutedChoiceTurnsTheBookSoundsOffUntilTheHomeControl) {
     auto run = atMenu();
-    main::saveData();  // the stored values: music, narration on; automatic turning off
+    appServices::saveData();  // the stored values: music, narration on; automatic turning off
     globalSettings::b_autoPlay_ReadMode = true;
-    main::saveData();
+    appServices::saveData();
     globalSettings::b_MuteAudio = true;
     run->tap("playGame1");
     run->tap("but_read");

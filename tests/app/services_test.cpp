@@ -7,7 +7,7 @@
 #include "app_host_support.h"
 #include "runtime/media/render/renderer.h"
 #include "runtime/media/sound/sound_system.h"
-#include "shell/mainServices.h"
+#include "appbase/appServices.h"
 #include "sound/titleTimeout.h"
 
 namespace app::test {
@@ -36,7 +36,7 @@ TEST_F(Services, SoundEffectsPlayTheirSegmentAndStopAtItsEnd) {
     const std::pair<const char*, int> cases[] = {{"button", 4}, {"forward", 7}, {"back", 10}, {"sparkle", 13}};
     for (const auto& [effect, last] : cases) {
         SCOPED_TRACE(effect);
-        main::playSfx(effect);
+        appServices::playSfx(effect);
         EXPECT_EQ(fx->currentLabel(), effect);
         EXPECT_TRUE(fx->isPlaying());
         run->advance(500);
@@ -45,7 +45,7 @@ TEST_F(Services, SoundEffectsPlayTheirSegmentAndStopAtItsEnd) {
     }
 
     // The button's sound is heard while its segment plays.
-    main::playSfx("button");
+    appServices::playSfx("button");
     run->advance(20);
     EXPECT_GT(run->host().sound().mixer().voicesInUse(), 0);
     run->advance(500);
@@ -54,10 +54,9 @@ TEST_F(Services, SoundEffectsPlayTheirSegmentAndStopAtItsEnd) {
 
 TEST_F(Services, NoEffectPlaysNothing) {
     auto run = atMenu();
-    main::playSfx("");
-    mainServices::playSfx("");
+    appServices::playSfx("");
     EXPECT_EQ(effects()->currentFrame(), 1);
-    main::playSfx("whistle");
+    appServices::playSfx("whistle");
     EXPECT_EQ(effects()->currentFrame(), 1);
     EXPECT_TRUE(logged("no sound effect \"whistle\""));
 }
@@ -75,7 +74,7 @@ TEST_F(Services, RandomNumbersAreZeroOneOrTwoAsRoundingGivesThem) {
     auto run = atMenu();
     std::map<int, int> seen;
     const int draws = 40000;
-    for (int i = 0; i < draws; ++i) ++seen[main::generateRandomNumber()];
+    for (int i = 0; i < draws; ++i) ++seen[appServices::generateRandomNumber()];
     EXPECT_EQ(seen.size(), 3u);
     EXPECT_NEAR(seen[0] / double(draws), 0.25, 0.01);
     EXPECT_NEAR(seen[1] / double(draws), 0.50, 0.01);
@@ -100,9 +99,9 @@ TEST_F(Services, BackgroundMusicRequests) {
         SCOPED_TRACE(std::to_string(c.autoPlay) + std::to_string(c.play) + std::to_string(c.playingBefore));
         rt::Log::instance().clearMemory();
         globalSettings::b_autoPlay_ReadMode = c.autoPlay;
-        main::b_bkMusicPlaying = c.playingBefore;
-        main::playBKMusic(c.play);
-        EXPECT_EQ(main::b_bkMusicPlaying, c.playingAfter);
+        appServices::b_bkMusicPlaying = c.playingBefore;
+        appServices::playBKMusic(c.play);
+        EXPECT_EQ(appServices::b_bkMusicPlaying, c.playingAfter);
         EXPECT_EQ(logged("background music: game1bkMusic"), c.trackAsked);
     }
 }
@@ -112,9 +111,9 @@ TEST_F(Services, RenderQualityDropsOnlyOnEarlyModels) {
         SCOPED_TRACE(device);
         auto run = atMenu(device);
         auto& renderer = run->host().renderer();
-        main::setQuality(false);
+        appServices::setQuality(false);
         EXPECT_EQ(renderer.quality(), std::string(device) == "ipad1" ? rt::RenderQuality::Medium : rt::RenderQuality::High);
-        main::setQuality(true);
+        appServices::setQuality(true);
         EXPECT_EQ(renderer.quality(), rt::RenderQuality::High);
     }
 }
@@ -122,9 +121,9 @@ TEST_F(Services, RenderQualityDropsOnlyOnEarlyModels) {
 TEST_F(Services, TheParentMenuTimeOutGoesWithKeepAway) {
     auto run = atMenu();
     EXPECT_TRUE(main::MommyMenuTimeout);
-    main::keepAway();
+    appServices::keepAway();
     EXPECT_FALSE(main::MommyMenuTimeout);
-    main::keepAway();
+    appServices::keepAway();
 }
 
 TEST_F(Services, TheForegroundSetsTheGlobalVolumeUnlessMuted) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "crossCell/updater/updatingCrossSells.h"
+#include "info/playtipsloader.h"
 #include "runtime/services/record_store.h"
 #include "shell/saveRetrieveDetails.h"
 

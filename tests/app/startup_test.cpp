@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "appbase/appServices.h"
 #include "app_host_support.h"
 #include "controls/gbutton.h"
 #include "cover/sensor.h"
@@ -13,7 +14,7 @@
 #include "runtime/media/sound/sound_system.h"
 #include "shell/displayPreloadImage.h"
 #include "shell/playLogo.h"
-#include "shell/resizeForAndroid.h"
+#include "appbase/resizeForAndroid.h"
 #include "shell/saveRetrieveDetails.h"
 
 namespace app::test {
@@ -76,7 +77,7 @@ TEST_F(Startup, TheRoadToTheParentMenu) {
     EXPECT_EQ(run.frame(), 178);
     EXPECT_TRUE(logged("images loaded"));
     EXPECT_FALSE(logged("download error timeout"));
-    EXPECT_EQ(run.app().downloadTimeout, 0);
+    EXPECT_FALSE(run.app().downloadTimeout);
     EXPECT_EQ(globalSettings::bookToPlay, "menu");
     // The panel sits where the placeholder was; nothing waits, so the snapshot has gone.
     ASSERT_TRUE(run.app().obj);
@@ -244,7 +245,7 @@ TEST_F(Startup, TheBackgroundOnTheEngineeringScreensStartsTheBootAgain) {
     AppRun run(l);
     ASSERT_TRUE(run);
     ASSERT_TRUE(run.advanceUntil([&] { return run.frame() == 2; }, 1000));
-    run.app().theSensor = std::make_unique<sensor>(&run.app());
+    run.app().theSensor = std::make_unique<sensor>(std::static_pointer_cast<rt::Clip>(run.app().shared()));
     run.stage().queueActivation(false);
     run.advance(100);
     EXPECT_FALSE(run.app().theSensor);
@@ -293,7 +294,7 @@ TEST_F(Startup, StoredSettingsAreReadBeforeTheCount) {
         globalSettings::UserName = "Mia";
         globalSettings::b_NarratorOn = false;
         globalSettings::b_autoPlay_ReadMode = true;
-        main::saveData();
+        appServices::saveData();
     }
     AppRun run(fixtureLaunch());
     ASSERT_TRUE(run);
@@ -329,7 +330,7 @@ TEST_F(Startup, DeviceDescriptions) {
         l.device = device;
         AppRun run(l);
         ASSERT_TRUE(run);
-        EXPECT_EQ((main::deviceFlags{main::b_isIPAD, main::b_isIPhone5, main::b_lowSpecDevice}), flags) << device;
+        EXPECT_EQ((main::deviceFlags{appServices::b_isIPAD, appServices::b_isIPhone5, appServices::b_lowSpecDevice}), flags) << device;
     }
 }
 

@@ -24,7 +24,7 @@ protected:
             b->setX(x);
             stage.root()->addChild(b);
             for (auto type : {touch::press, touch::release, touch::enter, touch::leave, touch::click, touch::doubleTap})
-                b->addEventListener(type, [this, n, type](Event&) { seen.push_back(std::string(n) + " " + type); });
+                b->addEventListener(type, [this, name = std::string(n), type](Event&) { seen.push_back(name + " " + type); });
         }
     }
     std::vector<std::string> take() { return std::exchange(seen, {}); }

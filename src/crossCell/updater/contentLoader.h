@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/base/cancel_on_destroy.h"
 #include "runtime/content/packages.h"
 
 namespace rt {
@@ -39,7 +40,7 @@ public:
 private:
     std::shared_ptr<rt::Packages> packages_;
     handler onLoaded_;
-    rt::PackageLoad load_;
+    rt::CancelOnDestroy<rt::PackageLoad> load_;
     std::string id_;
     std::string packageName_;
     std::shared_ptr<rt::Clip> asset_;

@@ -1,7 +1,7 @@
 #include "crossCell/updater/updatingCrossSells.h"
 
 #include "runtime/base/log.h"
-#include "shell/globalSettings.h"
+#include "appbase/globalSettings.h"
 
 updatingCrossSells::updatingCrossSells(rt::InstallFolder* installFolder) {
     b_loaded = false;
@@ -22,7 +22,7 @@ updatingCrossSells::updatingCrossSells(rt::InstallFolder* installFolder) {
     });
 }
 
-updatingCrossSells::~updatingCrossSells() { shippedRead_.cancel(); }
+updatingCrossSells::~updatingCrossSells() = default;
 
 void updatingCrossSells::downloadXML() {
     // Nothing is fetched yet; a fetch would start here.
@@ -35,3 +35,5 @@ void updatingCrossSells::runOutOftimetoLoadedXml(const std::string& message, boo
 }
 
 void updatingCrossSells::destroy() { shippedRead_.cancel(); }
+
+void updatingCrossSells::resetClassState() { STORYBOOK_UPDATING_CROSS_SELLS_CLASS_FIELDS(STORYBOOK_RESET_CLASS_FIELD) }

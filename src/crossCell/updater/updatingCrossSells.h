@@ -10,9 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "appbase/classFields.h"
+#include "runtime/base/cancel_on_destroy.h"
 #include "runtime/services/install_folder.h"
 
 class adAssets;
+
+#define STORYBOOK_UPDATING_CROSS_SELLS_CLASS_FIELDS(X)                                  \
+    /* The stored cross-sell document (XML text); empty until a document is taken. */  \
+    X(std::string, adXmlText, {})                                                      \
+    /* The shipped document has been read. */                                          \
+    X(bool, b_loaded, false)
 
 class updatingCrossSells {
 public:
@@ -32,10 +40,8 @@ public:
     void unloadAdImages(const std::string&) {}
     void destroy();
 
-    // The stored cross-sell document (XML text); empty until a document has been taken.
-    inline static std::string adXmlText;
-    // The shipped document has been read.
-    inline static bool b_loaded = false;
+    STORYBOOK_UPDATING_CROSS_SELLS_CLASS_FIELDS(STORYBOOK_DECLARE_CLASS_FIELD)
+    static void resetClassState();
 
     // The shell's deadline passed before the document completed.
     bool problemDownloadingXML = false;
@@ -46,5 +52,5 @@ public:
     std::string s_previousXML;
 
 private:
-    rt::PendingRead shippedRead_;
+    rt::CancelOnDestroy<rt::PendingRead> shippedRead_;
 };

@@ -4,13 +4,23 @@
 
 namespace rt::content {
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string quoted(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
+}
 
 void Faults::add(int line, std::string_view symbol, int frame, std::string_view message) {
     ++count_;
     if (texts_.size() >= kept) return;
     std::string t = file_;
-    if (line > 0) t += ":" + std::to_string(line);
+    if (line > 0) {
+        t += ':';
+        t += std::to_string(line);
+    }
     t += ": ";
     if (!symbol.empty()) {
         t += "symbol " + quoted(symbol);

@@ -121,7 +121,7 @@ bool StatementReader::next(Statement& out, std::string& fault) {
             }
             std::string_view word = text_.substr(start, pos_ - start);
             std::size_t eq = word.find('=');
-            if (eq == 0) return fail("\"" + std::string(word) + "\": a value needs a name before '='");
+            if (eq == 0) return fail(std::string(1, '"').append(word).append("\": a value needs a name before '='"));
             if (eq != std::string_view::npos) {
                 t.keyed = true;
                 t.key = std::string(word.substr(0, eq));

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/globalSettingsFields.h"
+#include "appbase/globalSettingsFields.h"
 
 class globalSettings {
 public:

@@ -1,4 +1,4 @@
-#include "shell/globalSettings.h"
+#include "appbase/globalSettings.h"
 
 #include <sstream>
 

@@ -1,4 +1,4 @@
-#include "shell/resizeForAndroid.h"
+#include "appbase/resizeForAndroid.h"
 
 #include <algorithm>
 

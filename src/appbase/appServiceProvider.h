@@ -1,0 +1,34 @@
+#pragma once
+// The class-level services that need the application object's own objects: the sound
+// effects clip, the music player, the settings record, the screen snapshot, the parent-menu
+// time-out and the host's system facility. The application object implements this and
+// installs itself through appServices::install. These defaults are what the app does with
+// no application object (unit tests of single pieces): an effect, the music and the
+// snapshot are skipped, load and save do nothing, an address or a quit is logged.
+
+#include <string>
+#include <string_view>
+
+#include "runtime/base/log.h"
+#include "runtime/base/result.h"
+
+class appServiceProvider {
+public:
+    virtual ~appServiceProvider() = default;
+
+    virtual void playSfx(const std::string& effect) { (void)effect; }
+    virtual rt::Status openAddress(std::string_view address) {
+        rt::log("no system facility to open " + std::string(address));
+        return rt::Status::failure("no system facility to open an address");
+    }
+    virtual void quit() { rt::log("quit asked for with no application to end"); }
+    virtual void showScreenShot(bool show) { (void)show; }
+    virtual void keepAway() {}
+    virtual void loadData() {}
+    virtual void saveData() {}
+    virtual void playBKMusic(bool play) { (void)play; }
+    virtual void stopMusic() {}
+    virtual void fadeOutMusic() {}
+    virtual void setAudioForBkGround() {}
+    virtual void playBKMusicBabyMenu() {}
+};
