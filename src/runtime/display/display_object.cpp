@@ -165,15 +165,13 @@ bool DisplayObject::dispatchEvent(Event& event) {
         path.push_back(std::move(sp));
     }
     auto self = shared();
-    event.target_ = this;
-    event.stopped_ = event.stoppedNow_ = false;
-    for (auto it = path.rbegin(); it != path.rend() && !event.stopped_; ++it) (*it)->invokeListeners(event, EventPhase::Capturing);
-    if (!event.stopped_) invokeListeners(event, EventPhase::AtTarget);
+    // Every turn's listeners are taken now, before any of them runs.
+    std::vector<Turn> turns;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) turns.push_back((*it)->turnFor(event, EventPhase::Capturing));
+    turns.push_back(turnFor(event, EventPhase::AtTarget));
     if (event.bubbles())
-        for (auto it = path.begin(); it != path.end() && !event.stopped_; ++it) (*it)->invokeListeners(event, EventPhase::Bubbling);
-    event.phase_ = EventPhase::None;
-    event.currentTarget_ = nullptr;
-    return !event.stopped_;
+        for (auto& p : path) turns.push_back(p->turnFor(event, EventPhase::Bubbling));
+    return runDispatch(event, turns);
 }
 
 }  // namespace rt

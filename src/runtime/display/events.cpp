@@ -11,8 +11,8 @@ namespace {
 std::atomic<ListenerId> nextListenerId{1};
 }
 
-DisplayObject* Event::targetObject() const { return dynamic_cast<DisplayObject*>(target_); }
-DisplayObject* Event::currentObject() const { return dynamic_cast<DisplayObject*>(currentTarget_); }
+DisplayObject* Event::targetObject() const { return dynamic_cast<DisplayObject*>(progress_.target); }
+DisplayObject* Event::currentObject() const { return dynamic_cast<DisplayObject*>(progress_.currentTarget); }
 
 EventDispatcher::~EventDispatcher() {
     // A dispatch that still holds a snapshot must not call into a dead object.
@@ -54,32 +54,44 @@ bool EventDispatcher::hasEventListener(std::string_view type) const {
     return std::any_of(listeners_.begin(), listeners_.end(), [&](const std::shared_ptr<Record>& r) { return r->type == type; });
 }
 
-void EventDispatcher::invokeListeners(Event& event, EventPhase phase) {
-    if (listeners_.empty()) return;
+EventDispatcher::Turn EventDispatcher::turnFor(const Event& event, EventPhase phase) {
+    Turn turn{this, phase, {}};
     const bool wantCapture = phase == EventPhase::Capturing;
-    std::vector<std::shared_ptr<Record>> snapshot;
     for (auto& r : listeners_)
-        if (r->type == event.type() && r->capture == wantCapture) snapshot.push_back(r);
-    if (snapshot.empty()) return;
-    event.phase_ = phase;
-    event.currentTarget_ = this;
-    for (auto& r : snapshot) {
-        if (r->removed) continue;
-        // Copy: the listener may remove itself, which must not destroy the running callable.
-        Listener fn = r->fn;
-        fn(event);
-        if (event.stoppedNow_) break;
+        if (r->type == event.type() && r->capture == wantCapture) turn.listeners.push_back(r);
+    return turn;
+}
+
+bool EventDispatcher::runDispatch(Event& event, const std::vector<Turn>& turns) {
+    const Event::Progress outer = event.progress_;
+    event.progress_ = {EventPhase::None, this, nullptr, false, false, true};
+    for (const Turn& turn : turns) {
+        if (event.progress_.stopped) break;
+        if (turn.listeners.empty()) continue;
+        event.progress_.phase = turn.phase;
+        event.progress_.currentTarget = turn.object;
+        for (const auto& r : turn.listeners) {
+            if (r->removed) continue;
+            // Copy: the listener may remove itself, which must not destroy the running callable.
+            Listener fn = r->fn;
+            fn(event);
+            if (event.progress_.stoppedNow) break;
+        }
     }
+    const bool delivered = !event.progress_.stopped;
+    if (outer.dispatching) {
+        event.progress_ = outer;
+    } else {
+        event.progress_.phase = EventPhase::None;
+        event.progress_.currentTarget = nullptr;
+        event.progress_.dispatching = false;
+    }
+    return delivered;
 }
 
 bool EventDispatcher::dispatchEvent(Event& event) {
     auto keepAlive = weak_from_this().lock();
-    event.target_ = this;
-    event.stopped_ = event.stoppedNow_ = false;
-    invokeListeners(event, EventPhase::AtTarget);
-    event.phase_ = EventPhase::None;
-    event.currentTarget_ = nullptr;
-    return !event.stopped_;
+    return runDispatch(event, {turnFor(event, EventPhase::AtTarget)});
 }
 
 }  // namespace rt
