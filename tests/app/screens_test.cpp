@@ -75,8 +75,8 @@ TEST_F(Screens, BackFromTheReadingModeGoesThroughTheDownloadWait) {
     ASSERT_EQ(run->label(), "mommyMenu2");
     // The tap lands on the next frame; the download wait (and its snapshot) follow at once.
     const rt::Point back = run->centreOf("backBut");
-    run->stage().queueTouch(0, back, 0);
-    run->stage().queueTouch(0, back, 2);
+    run->stage().queueTouch(0, back, rt::TouchPhase::Press);
+    run->stage().queueTouch(0, back, rt::TouchPhase::Release);
     run->advance(1000.0 / 24);
     EXPECT_EQ(run->label(), "preloadmommyMenu1");
     EXPECT_TRUE(main::thedisplayPreloadImage->shown());
