@@ -165,13 +165,13 @@ bool DisplayObject::dispatchEvent(Event& event) {
         path.push_back(std::move(sp));
     }
     auto self = shared();
-    // Every turn's listeners are taken now, before any of them runs.
-    std::vector<Turn> turns;
-    for (auto it = path.rbegin(); it != path.rend(); ++it) turns.push_back((*it)->turnFor(event, EventPhase::Capturing));
-    turns.push_back(turnFor(event, EventPhase::AtTarget));
+    // Every object's listeners are taken now, before any of them runs.
+    DispatchPlan plan;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) (*it)->planTurn(plan, event, EventPhase::Capturing);
+    planTurn(plan, event, EventPhase::AtTarget);
     if (event.bubbles())
-        for (auto& p : path) turns.push_back(p->turnFor(event, EventPhase::Bubbling));
-    return runDispatch(event, turns);
+        for (auto& p : path) p->planTurn(plan, event, EventPhase::Bubbling);
+    return runDispatch(event, plan);
 }
 
 }  // namespace rt

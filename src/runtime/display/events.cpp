@@ -54,23 +54,23 @@ bool EventDispatcher::hasEventListener(std::string_view type) const {
     return std::any_of(listeners_.begin(), listeners_.end(), [&](const std::shared_ptr<Record>& r) { return r->type == type; });
 }
 
-EventDispatcher::Turn EventDispatcher::turnFor(const Event& event, EventPhase phase) {
-    Turn turn{this, phase, {}};
+void EventDispatcher::planTurn(DispatchPlan& plan, const Event& event, EventPhase phase) {
+    const std::size_t begin = plan.listeners.size();
     const bool wantCapture = phase == EventPhase::Capturing;
     for (auto& r : listeners_)
-        if (r->type == event.type() && r->capture == wantCapture) turn.listeners.push_back(r);
-    return turn;
+        if (r->type == event.type() && r->capture == wantCapture) plan.listeners.push_back(r);
+    if (plan.listeners.size() != begin) plan.turns.push_back({this, phase, begin, plan.listeners.size()});
 }
 
-bool EventDispatcher::runDispatch(Event& event, const std::vector<Turn>& turns) {
+bool EventDispatcher::runDispatch(Event& event, const DispatchPlan& plan) {
     const Event::Progress outer = event.progress_;
     event.progress_ = {EventPhase::None, this, nullptr, false, false, true};
-    for (const Turn& turn : turns) {
+    for (const auto& turn : plan.turns) {
         if (event.progress_.stopped) break;
-        if (turn.listeners.empty()) continue;
         event.progress_.phase = turn.phase;
         event.progress_.currentTarget = turn.object;
-        for (const auto& r : turn.listeners) {
+        for (std::size_t i = turn.begin; i < turn.end; ++i) {
+            const auto& r = plan.listeners[i];
             if (r->removed) continue;
             // Copy: the listener may remove itself, which must not destroy the running callable.
             Listener fn = r->fn;
@@ -91,7 +91,9 @@ bool EventDispatcher::runDispatch(Event& event, const std::vector<Turn>& turns) 
 
 bool EventDispatcher::dispatchEvent(Event& event) {
     auto keepAlive = weak_from_this().lock();
-    return runDispatch(event, {turnFor(event, EventPhase::AtTarget)});
+    DispatchPlan plan;
+    planTurn(plan, event, EventPhase::AtTarget);
+    return runDispatch(event, plan);
 }
 
 }  // namespace rt

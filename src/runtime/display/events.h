@@ -98,17 +98,22 @@ protected:
         int priority;
         bool removed = false;
     };
-    // One object's part of a dispatch: its listeners for one phase, taken when the dispatch
-    // starts. The caller keeps the object alive until the dispatch ends.
-    struct Turn {
-        EventDispatcher* object;
-        EventPhase phase;
+    // The listeners of a whole dispatch, taken when it starts: one turn per object and phase,
+    // in the order they run. The caller keeps the objects alive until the dispatch ends.
+    struct DispatchPlan {
+        struct Turn {
+            EventDispatcher* object;
+            EventPhase phase;
+            std::size_t begin, end;  // into listeners
+        };
+        std::vector<Turn> turns;
         std::vector<std::shared_ptr<Record>> listeners;
     };
-    Turn turnFor(const Event& event, EventPhase phase);
-    // Runs the turns in order as one dispatch of the event to this object; returns false if
+    // Adds this object's listeners for one phase of the event to the plan.
+    void planTurn(DispatchPlan& plan, const Event& event, EventPhase phase);
+    // Runs the plan as one dispatch of the event to this object; returns false if
     // propagation was stopped.
-    bool runDispatch(Event& event, const std::vector<Turn>& turns);
+    bool runDispatch(Event& event, const DispatchPlan& plan);
 
 private:
     std::vector<std::shared_ptr<Record>> listeners_;
