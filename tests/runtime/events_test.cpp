@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,6 +157,19 @@ TEST_F(Events, EventHandedOnToASecondDispatchLeavesTheFirstAsItWas) {
     EXPECT_FALSE(inner->dispatchEvent(Event("ping", true)));
     EXPECT_EQ(handedOn, (std::vector<std::string>{"target elsewhere running"}));
     EXPECT_EQ(seen, std::vector<std::string>{});  // outer never saw the stopped event
+
+    // A copy kept from inside a listener and dispatched later is a dispatch of its own, and
+    // ends as any other does.
+    std::optional<Event> kept;
+    inner->removeEventListeners("ping");
+    inner->addEventListener("ping", [&](Event& e) { if (!kept) kept = e; });
+    inner->dispatchEvent(Event("ping", true));
+    ASSERT_TRUE(kept);
+    elsewhere->removeEventListeners("ping");
+    elsewhere->addEventListener("ping", [&](Event& e) { EXPECT_EQ(e.target(), elsewhere.get()); });
+    EXPECT_TRUE(elsewhere->dispatchEvent(*kept));
+    EXPECT_EQ(kept->phase(), EventPhase::None);
+    EXPECT_EQ(kept->currentTarget(), nullptr);
 }
 
 TEST_F(Events, ListenerRemovingItselfAndDestroyingThePath) {

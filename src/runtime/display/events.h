@@ -27,8 +27,18 @@ class Event {
 public:
     explicit Event(std::string type, bool bubbles = false) : type_(std::move(type)), bubbles_(bubbles) {}
     virtual ~Event() = default;
-    Event(const Event&) = default;
-    Event& operator=(const Event&) = default;
+    // A copy is an event of its own: it is in no dispatch, even if made during one.
+    Event(const Event& other) : type_(other.type_), bubbles_(other.bubbles_), progress_(other.progress_) {
+        progress_.dispatching = false;
+    }
+    Event& operator=(const Event& other) {
+        type_ = other.type_;
+        bubbles_ = other.bubbles_;
+        const bool dispatching = progress_.dispatching;
+        progress_ = other.progress_;
+        progress_.dispatching = dispatching;
+        return *this;
+    }
 
     const std::string& type() const { return type_; }
     bool bubbles() const { return bubbles_; }
