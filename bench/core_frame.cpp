@@ -1,6 +1,6 @@
 // The runtime core's hot paths: one frame of a tree of playing clips (timelines advance,
-// children come and go with their placements, frame scripts run), and finding the touch
-// target in a tree of many shapes.
+// children come and go with their placements, frame scripts run), finding the touch
+// target in a tree of many shapes, and dispatching a bubbling event down a deep path.
 
 #include <benchmark/benchmark.h>
 
@@ -70,5 +70,30 @@ void BM_HitTestShapes(benchmark::State& state) {
     state.counters["shapes"] = count;
 }
 BENCHMARK(BM_HitTestShapes)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// A bubbling event dispatched to the deepest of a chain of containers, each with a capture
+// and a plain listener of its type and one of another type, as nested screens and buttons
+// have.
+void BM_DispatchDeepPath(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    Stage stage(std::make_unique<VirtualClock>(), StageOptions{320, 480, 24, 1});
+    std::shared_ptr<Container> deepest = stage.root();
+    int calls = 0;
+    for (int i = 0; i < depth; ++i) {
+        auto c = std::make_shared<Container>();
+        c->addEventListener("ping", [&](Event&) { ++calls; });
+        c->addEventListener("ping", [&](Event&) { ++calls; }, true);
+        c->addEventListener("other", [&](Event&) { ++calls; });
+        deepest->addChild(c);
+        deepest = c;
+    }
+    for (auto _ : state) {
+        Event e("ping", true);
+        deepest->dispatchEvent(e);
+    }
+    benchmark::DoNotOptimize(calls);
+    state.counters["depth"] = depth;
+}
+BENCHMARK(BM_DispatchDeepPath)->Arg(12)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

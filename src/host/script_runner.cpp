@@ -11,7 +11,7 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
-constexpr int kPress = 0, kMove = 1, kRelease = 2;
+using rt::TouchPhase;
 
 std::int64_t usOf(double ms) { return static_cast<std::int64_t>(std::llround(ms * 1000.0)); }
 
@@ -25,12 +25,12 @@ public:
             waitUntil(nowUs_ + usOf(c.ms));
             break;
         case Kind::Tap:
-            touch(c.touchId, c.x1, c.y1, kPress);
-            touch(c.touchId, c.x1, c.y1, kRelease);
+            touch(c.touchId, c.x1, c.y1, TouchPhase::Press);
+            touch(c.touchId, c.x1, c.y1, TouchPhase::Release);
             break;
-        case Kind::Press: touch(c.touchId, c.x1, c.y1, kPress); break;
-        case Kind::Move: touch(c.touchId, c.x1, c.y1, kMove); break;
-        case Kind::Release: touch(c.touchId, c.x1, c.y1, kRelease); break;
+        case Kind::Press: touch(c.touchId, c.x1, c.y1, TouchPhase::Press); break;
+        case Kind::Move: touch(c.touchId, c.x1, c.y1, TouchPhase::Move); break;
+        case Kind::Release: touch(c.touchId, c.x1, c.y1, TouchPhase::Release); break;
         case Kind::Swipe: swipe(c); break;
         case Kind::Key: stage_.queueKey(c.keyCode); break;
         case Kind::Type: stage_.queueText(c.text); break;
@@ -54,7 +54,7 @@ private:
         nowUs_ = us;
         host_.runUntil(us);
     }
-    void touch(int id, double x, double y, int phase) { stage_.queueTouch(id, rt::Point{x, y}, phase); }
+    void touch(int id, double x, double y, TouchPhase phase) { stage_.queueTouch(id, rt::Point{x, y}, phase); }
 
     // One move per frame period: each lands on the frame after it is queued.
     void swipe(const ScriptCommand& c) {
@@ -62,14 +62,14 @@ private:
         const std::int64_t length = usOf(c.ms);
         const std::int64_t period = std::max<std::int64_t>(1, std::llround(1e6 / stage_.frameRate()));
         auto at = [&](double f) { return rt::Point{c.x1 + (c.x2 - c.x1) * f, c.y1 + (c.y2 - c.y1) * f}; };
-        stage_.queueTouch(c.touchId, at(0), kPress);
+        stage_.queueTouch(c.touchId, at(0), TouchPhase::Press);
         for (std::int64_t t = period; t < length && !host_.quitRequested(); t += period) {
             waitUntil(start + t);
-            stage_.queueTouch(c.touchId, at(static_cast<double>(t) / static_cast<double>(length)), kMove);
+            stage_.queueTouch(c.touchId, at(static_cast<double>(t) / static_cast<double>(length)), TouchPhase::Move);
         }
         waitUntil(start + length);
-        stage_.queueTouch(c.touchId, at(1), kMove);
-        stage_.queueTouch(c.touchId, at(1), kRelease);
+        stage_.queueTouch(c.touchId, at(1), TouchPhase::Move);
+        stage_.queueTouch(c.touchId, at(1), TouchPhase::Release);
     }
 
     ScriptHost& host_;

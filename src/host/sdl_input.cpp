@@ -4,9 +4,7 @@
 
 namespace host {
 
-namespace {
-constexpr int kPress = 0, kMove = 1, kRelease = 2;
-}
+using rt::TouchPhase;
 
 std::optional<int> stageKeyFor(SDL_Keycode key) {
     switch (key) {
@@ -23,10 +21,10 @@ std::optional<int> stageKeyFor(SDL_Keycode key) {
 }
 
 SdlInput::Outcome SdlInput::handle(const SDL_Event& e, int windowWidth, int windowHeight) {
-    auto finger = [&](const SDL_TouchFingerEvent& f, int phase) {
-        std::optional<int> id = phase == kPress ? fingers_.press(f.fingerId)
-                                : phase == kMove ? fingers_.find(f.fingerId)
-                                                 : fingers_.release(f.fingerId);
+    auto finger = [&](const SDL_TouchFingerEvent& f, TouchPhase phase) {
+        std::optional<int> id = phase == TouchPhase::Press  ? fingers_.press(f.fingerId)
+                                : phase == TouchPhase::Move ? fingers_.find(f.fingerId)
+                                                            : fingers_.release(f.fingerId);
         if (!id) return Outcome::Ignored;  // a finger that went down before the window had it
         stage_.queueTouch(*id, rt::Point{f.x * windowWidth, f.y * windowHeight}, phase);
         return Outcome::Queued;
@@ -37,20 +35,20 @@ SdlInput::Outcome SdlInput::handle(const SDL_Event& e, int windowWidth, int wind
         // Touches come as fingers; SDL's copies of them as mouse events are left out.
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseHeld_) return Outcome::Ignored;
         mouseHeld_ = true;
-        stage_.queueTouch(FingerMap::kMouse, rt::Point{double(e.button.x), double(e.button.y)}, kPress);
+        stage_.queueTouch(FingerMap::kMouse, rt::Point{double(e.button.x), double(e.button.y)}, TouchPhase::Press);
         return Outcome::Queued;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld_) return Outcome::Ignored;
-        stage_.queueTouch(FingerMap::kMouse, rt::Point{double(e.motion.x), double(e.motion.y)}, kMove);
+        stage_.queueTouch(FingerMap::kMouse, rt::Point{double(e.motion.x), double(e.motion.y)}, TouchPhase::Move);
         return Outcome::Queued;
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) return Outcome::Ignored;
         mouseHeld_ = false;
-        stage_.queueTouch(FingerMap::kMouse, rt::Point{double(e.button.x), double(e.button.y)}, kRelease);
+        stage_.queueTouch(FingerMap::kMouse, rt::Point{double(e.button.x), double(e.button.y)}, TouchPhase::Release);
         return Outcome::Queued;
-    case SDL_FINGERDOWN: return finger(e.tfinger, kPress);
-    case SDL_FINGERMOTION: return finger(e.tfinger, kMove);
-    case SDL_FINGERUP: return finger(e.tfinger, kRelease);
+    case SDL_FINGERDOWN: return finger(e.tfinger, TouchPhase::Press);
+    case SDL_FINGERMOTION: return finger(e.tfinger, TouchPhase::Move);
+    case SDL_FINGERUP: return finger(e.tfinger, TouchPhase::Release);
     case SDL_KEYDOWN: {
         auto key = stageKeyFor(e.key.keysym.sym);
         // Held keys repeat only for backspace (deleting a run of characters).
@@ -62,15 +60,22 @@ SdlInput::Outcome SdlInput::handle(const SDL_Event& e, int windowWidth, int wind
         if (e.text.text[0] == '\0') return Outcome::Ignored;
         stage_.queueText(e.text.text);
         return Outcome::Queued;
-    case SDL_APP_WILLENTERBACKGROUND:
-        stage_.queueActivation(false);
-        return Outcome::Queued;
+    case SDL_APP_WILLENTERBACKGROUND: return deactivate();
     case SDL_APP_DIDENTERFOREGROUND:
         stage_.queueActivation(true);
         return Outcome::Queued;
     case SDL_WINDOWEVENT: return window(e.window);
     default: return Outcome::Ignored;
     }
+}
+
+SdlInput::Outcome SdlInput::deactivate() {
+    // The stage forgets held touches on deactivation; so does the host, so that the next
+    // press of the mouse or of a finger starts afresh.
+    mouseHeld_ = false;
+    fingers_.clear();
+    stage_.queueActivation(false);
+    return Outcome::Queued;
 }
 
 SdlInput::Outcome SdlInput::window(const SDL_WindowEvent& w) {
@@ -84,12 +89,7 @@ SdlInput::Outcome SdlInput::window(const SDL_WindowEvent& w) {
         stage_.queueActivation(true);
         return Outcome::Queued;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-    case SDL_WINDOWEVENT_MINIMIZED:
-        // The stage forgets held touches on deactivation; so does the host.
-        mouseHeld_ = false;
-        fingers_.clear();
-        stage_.queueActivation(false);
-        return Outcome::Queued;
+    case SDL_WINDOWEVENT_MINIMIZED: return deactivate();
     case SDL_WINDOWEVENT_CLOSE: return Outcome::Quit;
     default: return Outcome::Ignored;
     }

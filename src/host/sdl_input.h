@@ -33,6 +33,7 @@ public:
 
 private:
     Outcome window(const SDL_WindowEvent& w);
+    Outcome deactivate();
 
     rt::Stage& stage_;
     FingerMap fingers_;

@@ -115,8 +115,8 @@ public:
     void tap(const std::string& name, double fx = 0.5, double fy = 0.5) {
         const rt::Point p = pointOf(name, fx, fy);
         ASSERT_GE(p.x, 0) << "no child " << name;
-        stage().queueTouch(0, p, 0);
-        stage().queueTouch(0, p, 2);
+        stage().queueTouch(0, p, rt::TouchPhase::Press);
+        stage().queueTouch(0, p, rt::TouchPhase::Release);
         advance(1000.0 / stage().frameRate());
     }
     void key(int code) {

@@ -97,8 +97,8 @@ TEST_F(RealContent, ABookFromTheMenuToItsFirstPageAndBack) {
 
     // Back goes through the download wait to the book choice.
     const rt::Rect back = run->app().child<rt::Clip>("backBut")->childByName("backArt")->bounds(run->stage().root().get());
-    run->stage().queueTouch(0, {back.x + back.width / 2, back.y + back.height / 2}, 0);
-    run->stage().queueTouch(0, {back.x + back.width / 2, back.y + back.height / 2}, 2);
+    run->stage().queueTouch(0, {back.x + back.width / 2, back.y + back.height / 2}, rt::TouchPhase::Press);
+    run->stage().queueTouch(0, {back.x + back.width / 2, back.y + back.height / 2}, rt::TouchPhase::Release);
     run->advance(1000.0 / 24);
     EXPECT_EQ(run->label(), "preloadmommyMenu1");
     ASSERT_TRUE(run->reach("mommyMenu1", main::downloadWaitMs));
@@ -164,8 +164,8 @@ TEST_F(RealContent, TheReadingModeScreenTakesTapsOnlyOnItsControls) {
         ASSERT_EQ(run->label(), "mommyMenu2");
         run->advance(1000);
         const rt::Point p = c.point(*run);
-        run->stage().queueTouch(0, p, 0);
-        run->stage().queueTouch(0, p, 2);
+        run->stage().queueTouch(0, p, rt::TouchPhase::Press);
+        run->stage().queueTouch(0, p, rt::TouchPhase::Release);
         run->advance(100);
         switch (c.goes) {
         case Goes::nowhere: EXPECT_EQ(run->label(), "mommyMenu2") << p.x << ", " << p.y; break;
@@ -203,14 +203,14 @@ TEST_F(RealContent, TheClosedCoverShowCoversTheDisplayAndTakesItsTouches) {
             EXPECT_EQ(run->stage().touch().targetAt(corner), show) << corner.x << ", " << corner.y;
 
         // The book button under it takes nothing; with the cover open again it does.
-        run->stage().queueTouch(0, book, 0);
-        run->stage().queueTouch(0, book, 2);
+        run->stage().queueTouch(0, book, rt::TouchPhase::Press);
+        run->stage().queueTouch(0, book, rt::TouchPhase::Release);
         run->advance(100);
         EXPECT_EQ(run->label(), "mommyMenu1");
         run->key(rt::keys::cover);
         EXPECT_FALSE(show->visible());
-        run->stage().queueTouch(0, book, 0);
-        run->stage().queueTouch(0, book, 2);
+        run->stage().queueTouch(0, book, rt::TouchPhase::Press);
+        run->stage().queueTouch(0, book, rt::TouchPhase::Release);
         run->advance(100);
         EXPECT_EQ(run->label(), "mommyMenu2");
     }

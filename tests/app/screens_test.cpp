@@ -76,8 +76,8 @@ TEST_F(Screens, BackFromTheReadingModeGoesThroughTheDownloadWait) {
     ASSERT_EQ(run->label(), "mommyMenu2");
     // The tap lands on the next frame; the download wait (and its snapshot) follow at once.
     const rt::Point back = run->centreOf("backBut");
-    run->stage().queueTouch(0, back, 0);
-    run->stage().queueTouch(0, back, 2);
+    run->stage().queueTouch(0, back, rt::TouchPhase::Press);
+    run->stage().queueTouch(0, back, rt::TouchPhase::Release);
     run->advance(1000.0 / 24);
     EXPECT_EQ(run->label(), "preloadmommyMenu1");
     EXPECT_TRUE(main::thedisplayPreloadImage->shown());
@@ -248,8 +248,8 @@ TEST_F(Screens, TheCoverSimulationControlIsOnlyForTheEngineeringBuild) {
     ASSERT_TRUE(control);
     EXPECT_FALSE(control->visible());
     const rt::Point p = run->centreOf("but");
-    run->stage().queueTouch(0, p, 0);
-    run->stage().queueTouch(0, p, 2);
+    run->stage().queueTouch(0, p, rt::TouchPhase::Press);
+    run->stage().queueTouch(0, p, rt::TouchPhase::Release);
     run->advance(100);
     EXPECT_FALSE(run->app().isClosed);
     EXPECT_FALSE(run->child("closeDialogMenu")->visible());

@@ -413,8 +413,8 @@ TEST_F(Startup, TheResetControlRunsTheBootAgain) {
     ASSERT_TRUE(run.app().theSensor);
     run.app().theSensor->setCallbackFunction("marked");
     // The press lands on the next frame, before the boot wait looks again.
-    run.stage().queueTouch(0, run.centreOf("but_reset"), 0);
-    run.stage().queueTouch(0, run.centreOf("but_reset"), 2);
+    run.stage().queueTouch(0, run.centreOf("but_reset"), rt::TouchPhase::Press);
+    run.stage().queueTouch(0, run.centreOf("but_reset"), rt::TouchPhase::Release);
     run.advance(1000.0 / 24);
     ASSERT_TRUE(run.app().theSensor);
     EXPECT_EQ(run.app().theSensor->callbackName, "checkTheTouchPointMenu");

@@ -135,10 +135,15 @@ TEST_F(SdlInputTest, WindowAndLifeCycle) {
     EXPECT_EQ(stage.width(), 600);
     EXPECT_EQ(stage.height(), 900);
 
-    // A touch held when the window loses focus is forgotten: the next press starts afresh.
-    feed({mouse(SDL_MOUSEBUTTONDOWN, 1, 1), window(SDL_WINDOWEVENT_FOCUS_LOST)});
-    EXPECT_FALSE(input.mouseHeld());
-    EXPECT_EQ(feed({window(SDL_WINDOWEVENT_FOCUS_GAINED), mouse(SDL_MOUSEBUTTONDOWN, 2, 2)}), (Seen{"activate", "touchBegin 0 2,2"}));
+    // Touches held when the app is deactivated, in any of its ways, are forgotten: the next
+    // press starts afresh.
+    for (auto deactivation : {window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_MINIMIZED), bg}) {
+        feed({mouse(SDL_MOUSEBUTTONDOWN, 1, 1), finger(SDL_FINGERDOWN, 9001, 0.5f, 0.5f), deactivation});
+        EXPECT_FALSE(input.mouseHeld());
+        EXPECT_EQ(input.fingers().down(), 0u);
+        EXPECT_EQ(feed({fg, mouse(SDL_MOUSEBUTTONDOWN, 2, 2), mouse(SDL_MOUSEBUTTONUP, 2, 2)}),
+                  (Seen{"activate", "touchBegin 0 2,2", "touchEnd 0 2,2"}));
+    }
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -1,4 +1,6 @@
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stage_fixture.h"
@@ -71,6 +73,103 @@ TEST_F(Events, ListenersChangedDuringDispatch) {
     calls.clear();
     inner->dispatchEvent(Event("ping"));
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "third", "added"}));
+}
+
+// The listener lists of every object on the path are fixed when the dispatch starts, so a
+// listener added to an object whose turn is still to come waits for the next event there too.
+TEST_F(Events, ListenerAddedOnALaterObjectOfThePathWaitsForTheNextEvent) {
+    struct Case {
+        const char* what;
+        std::shared_ptr<DisplayObject> runsOn;
+        bool runsInCapture;
+        std::shared_ptr<DisplayObject> addsTo;
+        bool addsCapture;
+    };
+    const Case cases[] = {
+        {"root's capture adds to the target", stage.root(), true, inner, false},
+        {"root's capture adds a capture listener to outer", stage.root(), true, outer, true},
+        {"the target adds to an ancestor's bubbling", inner, false, outer, false},
+        {"outer's capture adds to its own bubbling", outer, true, outer, false},
+    };
+    for (const auto& c : cases) {
+        int added = 0;
+        bool addedOnce = false;
+        c.runsOn->addEventListener("ping", [&](Event&) {
+            if (std::exchange(addedOnce, true)) return;
+            c.addsTo->addEventListener("ping", [&](Event&) { ++added; }, c.addsCapture);
+        }, c.runsInCapture);
+        inner->dispatchEvent(Event("ping", true));
+        EXPECT_EQ(added, 0) << c.what;
+        inner->dispatchEvent(Event("ping", true));
+        EXPECT_EQ(added, 1) << c.what;
+        for (DisplayObject* o : {static_cast<DisplayObject*>(stage.root().get()), static_cast<DisplayObject*>(outer.get()),
+                                 static_cast<DisplayObject*>(inner.get())})
+            o->removeEventListeners("ping");
+    }
+}
+
+TEST_F(Events, ListenerRemovedOnALaterObjectOfThePathIsNotCalled) {
+    int outerCalls = 0;
+    ListenerId onOuter = outer->addEventListener("ping", [&](Event&) { ++outerCalls; });
+    stage.root()->addEventListener("ping", [&](Event&) { outer->removeEventListener(onOuter); }, true);
+    inner->dispatchEvent(Event("ping", true));
+    EXPECT_EQ(outerCalls, 0);
+}
+
+// An event handed on to a second dispatch from inside a listener is dispatched there afresh,
+// and when that dispatch returns the event is as it was: the first dispatch's later listeners
+// see their own target, phase and propagation state, whatever the second dispatch did.
+TEST_F(Events, EventHandedOnToASecondDispatchLeavesTheFirstAsItWas) {
+    auto elsewhere = std::make_shared<Container>();
+    stage.root()->addChild(elsewhere);
+    std::vector<std::string> handedOn;
+    elsewhere->addEventListener("ping", [&](Event& e) {
+        handedOn.push_back(std::string(e.target() == elsewhere.get() ? "target elsewhere" : "wrong target") +
+                           (e.propagationStopped() ? " stopped" : " running"));
+        e.stopImmediatePropagation();
+    });
+    inner->addEventListener("ping", [&](Event& e) { elsewhere->dispatchEvent(e); });
+    inner->addEventListener("ping", [&](Event& e) {
+        EXPECT_EQ(e.target(), inner.get());
+        EXPECT_EQ(e.currentTarget(), inner.get());
+        EXPECT_EQ(e.phase(), EventPhase::AtTarget);
+        EXPECT_FALSE(e.propagationStopped());
+        seen.push_back("inner second");
+    });
+    record(outer, "outer");
+    Event e("ping", true);
+    EXPECT_TRUE(inner->dispatchEvent(e));
+    EXPECT_EQ(seen, (std::vector<std::string>{"inner second", "outer:bubble"}));
+    EXPECT_EQ(handedOn, (std::vector<std::string>{"target elsewhere running"}));
+    EXPECT_EQ(e.target(), inner.get());
+
+    // The other way round: an event stopped here is still stopped here after it is handed on,
+    // and the second dispatch starts unstopped.
+    seen.clear();
+    handedOn.clear();
+    inner->removeEventListeners("ping");
+    inner->addEventListener("ping", [&](Event& e) {
+        e.stopPropagation();
+        elsewhere->dispatchEvent(e);
+        EXPECT_TRUE(e.propagationStopped());
+        EXPECT_EQ(e.target(), inner.get());
+    });
+    EXPECT_FALSE(inner->dispatchEvent(Event("ping", true)));
+    EXPECT_EQ(handedOn, (std::vector<std::string>{"target elsewhere running"}));
+    EXPECT_EQ(seen, std::vector<std::string>{});  // outer never saw the stopped event
+
+    // A copy kept from inside a listener and dispatched later is a dispatch of its own, and
+    // ends as any other does.
+    std::optional<Event> kept;
+    inner->removeEventListeners("ping");
+    inner->addEventListener("ping", [&](Event& e) { if (!kept) kept = e; });
+    inner->dispatchEvent(Event("ping", true));
+    ASSERT_TRUE(kept);
+    elsewhere->removeEventListeners("ping");
+    elsewhere->addEventListener("ping", [&](Event& e) { EXPECT_EQ(e.target(), elsewhere.get()); });
+    EXPECT_TRUE(elsewhere->dispatchEvent(*kept));
+    EXPECT_EQ(kept->phase(), EventPhase::None);
+    EXPECT_EQ(kept->currentTarget(), nullptr);
 }
 
 TEST_F(Events, ListenerRemovingItselfAndDestroyingThePath) {

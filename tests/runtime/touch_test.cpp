@@ -87,6 +87,20 @@ TEST_F(Touch, ClickNeedsPressAndReleaseOnTheSameObjectWithoutLeaving) {
     EXPECT_EQ(events.back(), "left touchEnd");
 }
 
+// Hosts queue touches with their phase; each reaches the touch input at the next frame, in
+// the order queued.
+TEST_F(Touch, QueuedTouchesArriveByPhaseAtTheNextFrame) {
+    stage.queueTouch(1, {50, 50}, TouchPhase::Press);
+    stage.queueTouch(1, {150, 50}, TouchPhase::Move);
+    stage.queueTouch(1, {50, 50}, TouchPhase::Move);
+    stage.queueTouch(1, {50, 50}, TouchPhase::Release);
+    EXPECT_EQ(take(), std::vector<std::string>{});
+    driver.frames(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"left touchOver", "left touchBegin", "left touchOut", "right touchOver",
+                                                "right touchOut", "left touchOver", "left touchEnd"}));
+    EXPECT_FALSE(input.active(1));
+}
+
 TEST_F(Touch, SeveralFingersAreIndependent) {
     input.press(1, {50, 50});
     input.press(2, {150, 50});
@@ -97,6 +111,8 @@ TEST_F(Touch, SeveralFingersAreIndependent) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "right touchTap"), 1);
 }
 
+// A double tap is counted from press to press: the second press within 300 ms and 40 px of
+// the first, however long each touch is held or however far it slides on the object.
 TEST_F(Touch, DoubleTapOnObjectsThatAskForIt) {
     auto tap = [&](Point p) { input.press(1, p); input.release(1, p); };
     tap({50, 50});
@@ -106,14 +122,29 @@ TEST_F(Touch, DoubleTapOnObjectsThatAskForIt) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "left touchTap"), 2);  // not asked for
 
     left->setDoubleTapEnabled(true);
-    struct Case { const char* what; double gapMs; Point second; bool doubleTap; };
-    for (auto c : {Case{"quick and close", 150, {55, 52}, true}, Case{"too slow", 400, {50, 50}, false},
-                   Case{"too far", 100, {95, 95}, false}}) {
+    struct Touching { Point press; double holdMs; Point release; };
+    struct Case { const char* what; Touching first; double pressToPressMs; Touching second; bool doubleTap; };
+    const Case cases[] = {
+        {"quick and close", {{50, 50}, 0, {50, 50}}, 150, {{55, 52}, 0, {55, 52}}, true},
+        {"too slow", {{50, 50}, 0, {50, 50}}, 400, {{50, 50}, 0, {50, 50}}, false},
+        {"too far", {{50, 50}, 0, {50, 50}}, 100, {{95, 95}, 0, {95, 95}}, false},
+        {"second held past the interval", {{50, 50}, 0, {50, 50}}, 250, {{50, 50}, 200, {50, 50}}, true},
+        {"first held, second pressed late", {{50, 50}, 250, {50, 50}}, 350, {{50, 50}, 0, {50, 50}}, false},
+        {"presses close, first slid away", {{50, 50}, 0, {90, 50}}, 150, {{55, 50}, 0, {55, 50}}, true},
+        {"presses far, first slid close", {{10, 50}, 0, {60, 50}}, 150, {{60, 50}, 0, {60, 50}}, false},
+    };
+    auto touchOnce = [&](const Touching& t) {
+        input.press(1, t.press);
+        driver.advance(t.holdMs);
+        if (t.release != t.press) input.move(1, t.release);
+        input.release(1, t.release);
+    };
+    for (const auto& c : cases) {
         driver.advance(1000);  // forget earlier taps
-        tap({50, 50});
-        driver.advance(c.gapMs);
+        touchOnce(c.first);
+        driver.advance(c.pressToPressMs - c.first.holdMs);
         take();
-        tap(c.second);
+        touchOnce(c.second);
         events = take();
         EXPECT_EQ(std::count(events.begin(), events.end(), "left touchDoubleTap"), c.doubleTap ? 1 : 0) << c.what;
         EXPECT_EQ(std::count(events.begin(), events.end(), "left touchTap"), c.doubleTap ? 0 : 1) << c.what;
@@ -149,6 +180,47 @@ TEST_F(Touch, VerticalDragStaysInsideItsBounds) {
     input.press(1, {25, 300});
     input.move(1, {25, 400});
     EXPECT_EQ(knob->y(), 250);  // the drag ended with its touch
+}
+
+// Deactivation ends the drag, whether bound to a held touch or waiting for the next press,
+// and forgets held touches: nothing a finger does afterwards continues them.
+TEST_F(Touch, DeactivationEndsDragsAndHeldTouches) {
+    auto knob = box(20, 100, 10, 10);
+    knob->setTouchEnabled(true);
+    stage.root()->addChild(knob);
+    auto deactivateAndReturn = [&] {
+        stage.queueActivation(false);
+        driver.frames(1);
+        stage.queueActivation(true);
+        driver.frames(1);
+    };
+    for (bool heldWhenDragStarts : {true, false}) {
+        knob->setPosition(20, 100);
+        if (heldWhenDragStarts) input.press(1, {25, 105});
+        input.startDrag(knob, Rect{20, 50, 0, 200});
+        deactivateAndReturn();
+        EXPECT_EQ(input.dragging(), nullptr) << heldWhenDragStarts;
+        input.press(1, {25, 150});
+        input.move(1, {25, 200});
+        input.release(1, {25, 200});
+        EXPECT_EQ(knob->y(), 100) << heldWhenDragStarts;
+    }
+
+    // A touch held on a button through deactivation makes no release, click or double tap
+    // afterwards; the next touch is a tap of its own.
+    left->setDoubleTapEnabled(true);
+    input.press(2, {50, 50});
+    input.release(2, {50, 50});
+    input.press(2, {50, 50});
+    deactivateAndReturn();
+    take();
+    EXPECT_FALSE(input.active(2));
+    input.move(2, {60, 50});
+    input.release(2, {60, 50});
+    EXPECT_EQ(take(), std::vector<std::string>{});
+    input.press(2, {50, 50});
+    input.release(2, {50, 50});
+    EXPECT_EQ(take(), (std::vector<std::string>{"left touchOver", "left touchBegin", "left touchEnd", "left touchTap"}));
 }
 
 TEST_F(Touch, ListenerThatRemovesItsTargetDuringPress) {

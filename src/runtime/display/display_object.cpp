@@ -165,15 +165,13 @@ bool DisplayObject::dispatchEvent(Event& event) {
         path.push_back(std::move(sp));
     }
     auto self = shared();
-    event.target_ = this;
-    event.stopped_ = event.stoppedNow_ = false;
-    for (auto it = path.rbegin(); it != path.rend() && !event.stopped_; ++it) (*it)->invokeListeners(event, EventPhase::Capturing);
-    if (!event.stopped_) invokeListeners(event, EventPhase::AtTarget);
+    // Every object's listeners are taken now, before any of them runs.
+    DispatchPlan plan;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) (*it)->planTurn(plan, event, EventPhase::Capturing);
+    planTurn(plan, event, EventPhase::AtTarget);
     if (event.bubbles())
-        for (auto it = path.begin(); it != path.end() && !event.stopped_; ++it) (*it)->invokeListeners(event, EventPhase::Bubbling);
-    event.phase_ = EventPhase::None;
-    event.currentTarget_ = nullptr;
-    return !event.stopped_;
+        for (auto& p : path) p->planTurn(plan, event, EventPhase::Bubbling);
+    return runDispatch(event, plan);
 }
 
 }  // namespace rt

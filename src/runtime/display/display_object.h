@@ -96,8 +96,9 @@ public:
     bool isMask() const { return maskUsers_ > 0; }
 
     // Dispatches with a capture phase from the top of the tree down to the parent, the
-    // target phase, and, for bubbling events, a bubbling phase back up. The path is fixed
-    // when the dispatch starts and its objects stay alive until it ends.
+    // target phase, and, for bubbling events, a bubbling phase back up. The path and the
+    // listeners of its objects are fixed when the dispatch starts; the objects stay alive
+    // until it ends.
     bool dispatchEvent(Event& event) override;
     using EventDispatcher::dispatchEvent;
 

@@ -11,8 +11,8 @@ namespace {
 std::atomic<ListenerId> nextListenerId{1};
 }
 
-DisplayObject* Event::targetObject() const { return dynamic_cast<DisplayObject*>(target_); }
-DisplayObject* Event::currentObject() const { return dynamic_cast<DisplayObject*>(currentTarget_); }
+DisplayObject* Event::targetObject() const { return dynamic_cast<DisplayObject*>(progress_.target); }
+DisplayObject* Event::currentObject() const { return dynamic_cast<DisplayObject*>(progress_.currentTarget); }
 
 EventDispatcher::~EventDispatcher() {
     // A dispatch that still holds a snapshot must not call into a dead object.
@@ -54,32 +54,46 @@ bool EventDispatcher::hasEventListener(std::string_view type) const {
     return std::any_of(listeners_.begin(), listeners_.end(), [&](const std::shared_ptr<Record>& r) { return r->type == type; });
 }
 
-void EventDispatcher::invokeListeners(Event& event, EventPhase phase) {
-    if (listeners_.empty()) return;
+void EventDispatcher::planTurn(DispatchPlan& plan, const Event& event, EventPhase phase) {
+    const std::size_t begin = plan.listeners.size();
     const bool wantCapture = phase == EventPhase::Capturing;
-    std::vector<std::shared_ptr<Record>> snapshot;
     for (auto& r : listeners_)
-        if (r->type == event.type() && r->capture == wantCapture) snapshot.push_back(r);
-    if (snapshot.empty()) return;
-    event.phase_ = phase;
-    event.currentTarget_ = this;
-    for (auto& r : snapshot) {
-        if (r->removed) continue;
-        // Copy: the listener may remove itself, which must not destroy the running callable.
-        Listener fn = r->fn;
-        fn(event);
-        if (event.stoppedNow_) break;
+        if (r->type == event.type() && r->capture == wantCapture) plan.listeners.push_back(r);
+    if (plan.listeners.size() != begin) plan.turns.push_back({this, phase, begin, plan.listeners.size()});
+}
+
+bool EventDispatcher::runDispatch(Event& event, const DispatchPlan& plan) {
+    const Event::Progress outer = event.progress_;
+    event.progress_ = {EventPhase::None, this, nullptr, false, false, true};
+    for (const auto& turn : plan.turns) {
+        if (event.progress_.stopped) break;
+        event.progress_.phase = turn.phase;
+        event.progress_.currentTarget = turn.object;
+        for (std::size_t i = turn.begin; i < turn.end; ++i) {
+            const auto& r = plan.listeners[i];
+            if (r->removed) continue;
+            // Copy: the listener may remove itself, which must not destroy the running callable.
+            Listener fn = r->fn;
+            fn(event);
+            if (event.progress_.stoppedNow) break;
+        }
     }
+    const bool delivered = !event.progress_.stopped;
+    if (outer.dispatching) {
+        event.progress_ = outer;
+    } else {
+        event.progress_.phase = EventPhase::None;
+        event.progress_.currentTarget = nullptr;
+        event.progress_.dispatching = false;
+    }
+    return delivered;
 }
 
 bool EventDispatcher::dispatchEvent(Event& event) {
     auto keepAlive = weak_from_this().lock();
-    event.target_ = this;
-    event.stopped_ = event.stoppedNow_ = false;
-    invokeListeners(event, EventPhase::AtTarget);
-    event.phase_ = EventPhase::None;
-    event.currentTarget_ = nullptr;
-    return !event.stopped_;
+    DispatchPlan plan;
+    planTurn(plan, event, EventPhase::AtTarget);
+    return runDispatch(event, plan);
 }
 
 }  // namespace rt

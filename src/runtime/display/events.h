@@ -2,10 +2,12 @@
 // Named events. An EventDispatcher keeps listeners per event name; display objects add the
 // capture and bubbling phases on top (see DisplayObject::dispatch).
 //
-// Dispatch stays correct when listeners change things while it runs: the listeners of each
-// object are taken as a snapshot when that object's turn comes, a listener removed during
-// the dispatch is never called afterwards, one added during the dispatch waits for the next
-// event, and the objects on the path are kept alive until the dispatch ends.
+// Dispatch stays correct when listeners change things while it runs: the listeners of every
+// object on the path are fixed when the dispatch starts, so a listener added during the
+// dispatch waits for the next event wherever it was added; one removed during the dispatch
+// is never called afterwards; the objects on the path are kept alive until the dispatch ends.
+// An event dispatched again from inside one of its own listeners is dispatched afresh there,
+// and is put back as it was when that inner dispatch returns.
 
 #include <cstdint>
 #include <functional>
@@ -25,36 +27,51 @@ class Event {
 public:
     explicit Event(std::string type, bool bubbles = false) : type_(std::move(type)), bubbles_(bubbles) {}
     virtual ~Event() = default;
-    Event(const Event&) = default;
-    Event& operator=(const Event&) = default;
+    // A copy is an event of its own: it is in no dispatch, even if made during one.
+    Event(const Event& other) : type_(other.type_), bubbles_(other.bubbles_), progress_(other.progress_) {
+        progress_.dispatching = false;
+    }
+    Event& operator=(const Event& other) {
+        type_ = other.type_;
+        bubbles_ = other.bubbles_;
+        const bool dispatching = progress_.dispatching;
+        progress_ = other.progress_;
+        progress_.dispatching = dispatching;
+        return *this;
+    }
 
     const std::string& type() const { return type_; }
     bool bubbles() const { return bubbles_; }
-    EventPhase phase() const { return phase_; }
+    EventPhase phase() const { return progress_.phase; }
     // The object the event was dispatched to, and the one whose listeners run now. Valid
     // while the listener runs; keep them with DisplayObject::shared() if needed longer.
-    EventDispatcher* target() const { return target_; }
-    EventDispatcher* currentTarget() const { return currentTarget_; }
+    EventDispatcher* target() const { return progress_.target; }
+    EventDispatcher* currentTarget() const { return progress_.currentTarget; }
     // The display object forms of the two (null when not a display object).
     DisplayObject* targetObject() const;
     DisplayObject* currentObject() const;
 
     // No further objects see the event; the rest of the current object's listeners still run.
-    void stopPropagation() { stopped_ = true; }
+    void stopPropagation() { progress_.stopped = true; }
     // Not even the current object's remaining listeners run.
-    void stopImmediatePropagation() { stopped_ = stoppedNow_ = true; }
-    bool propagationStopped() const { return stopped_; }
+    void stopImmediatePropagation() { progress_.stopped = progress_.stoppedNow = true; }
+    bool propagationStopped() const { return progress_.stopped; }
 
 private:
     friend class EventDispatcher;
-    friend class DisplayObject;
+    // Where a dispatch has got to. Saved and put back around a dispatch nested in one of the
+    // event's own listeners.
+    struct Progress {
+        EventPhase phase = EventPhase::None;
+        EventDispatcher* target = nullptr;
+        EventDispatcher* currentTarget = nullptr;
+        bool stopped = false;
+        bool stoppedNow = false;
+        bool dispatching = false;
+    };
     std::string type_;
     bool bubbles_;
-    EventPhase phase_ = EventPhase::None;
-    EventDispatcher* target_ = nullptr;
-    EventDispatcher* currentTarget_ = nullptr;
-    bool stopped_ = false;
-    bool stoppedNow_ = false;
+    Progress progress_;
 };
 
 using ListenerId = std::uint64_t;
@@ -83,10 +100,6 @@ public:
     bool dispatchEvent(Event&& event) { return dispatchEvent(event); }
 
 protected:
-    // Runs this object's listeners for one phase of an event.
-    void invokeListeners(Event& event, EventPhase phase);
-
-private:
     struct Record {
         ListenerId id;
         std::string type;
@@ -95,6 +108,24 @@ private:
         int priority;
         bool removed = false;
     };
+    // The listeners of a whole dispatch, taken when it starts: one turn per object and phase,
+    // in the order they run. The caller keeps the objects alive until the dispatch ends.
+    struct DispatchPlan {
+        struct Turn {
+            EventDispatcher* object;
+            EventPhase phase;
+            std::size_t begin, end;  // into listeners
+        };
+        std::vector<Turn> turns;
+        std::vector<std::shared_ptr<Record>> listeners;
+    };
+    // Adds this object's listeners for one phase of the event to the plan.
+    void planTurn(DispatchPlan& plan, const Event& event, EventPhase phase);
+    // Runs the plan as one dispatch of the event to this object; returns false if
+    // propagation was stopped.
+    bool runDispatch(Event& event, const DispatchPlan& plan);
+
+private:
     std::vector<std::shared_ptr<Record>> listeners_;
 };
 

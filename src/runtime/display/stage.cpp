@@ -77,12 +77,8 @@ FrameListenerId Stage::addFrameListener(std::function<void()> fn) {
 
 void Stage::removeFrameListener(FrameListenerId id) { frameListeners_.erase(id); }
 
-void Stage::queueTouch(int id, Point p, int phase) {
-    input_.push_back([this, id, p, phase] {
-        if (phase == 0) touch_.press(id, p);
-        else if (phase == 1) touch_.move(id, p);
-        else touch_.release(id, p);
-    });
+void Stage::queueTouch(int id, Point p, TouchPhase phase) {
+    input_.push_back([this, id, p, phase] { touch_.handle(id, p, phase); });
 }
 
 void Stage::queueKey(int keyCode) {

@@ -115,7 +115,7 @@ public:
     bool hasFrameListener(FrameListenerId id) const { return frameListeners_.count(id) != 0; }
 
     // Input from the host, handled at step 3 of the next frame, in order.
-    void queueTouch(int id, Point p, int phase);  // phase: 0 press, 1 move, 2 release
+    void queueTouch(int id, Point p, TouchPhase phase);
     void queueKey(int keyCode);
     void queueText(std::string utf8);
     void queueActivation(bool active);

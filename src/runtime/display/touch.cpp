@@ -70,6 +70,8 @@ void TouchInput::press(int id, Point p) {
     pt.pressed = target;
     pt.over = target;
     pt.position = p;
+    pt.pressPosition = p;
+    pt.pressedAtMs = stage_.nowMs();
     pt.order = ++pressCounter_;
 
     // Text input focus follows presses.
@@ -123,21 +125,34 @@ void TouchInput::release(int id, Point p) {
     auto pressed = pt.pressed.lock();
     if (!pressed || pressed != target || pt.leftPressed) return;
 
-    const double now = stage_.nowMs();
+    // Taps pair up press to press: how long each touch was held or how far it slid on the
+    // object does not count.
     if (pressed->doubleTapEnabled() && lastTap_ && lastTap_->object.lock() == pressed &&
-        now - lastTap_->atMs <= touch::doubleTapIntervalMs &&
-        std::hypot(p.x - lastTap_->position.x, p.y - lastTap_->position.y) <= touch::doubleTapDistance) {
+        pt.pressedAtMs - lastTap_->pressedAtMs <= touch::doubleTapIntervalMs &&
+        std::hypot(pt.pressPosition.x - lastTap_->pressPosition.x, pt.pressPosition.y - lastTap_->pressPosition.y) <=
+            touch::doubleTapDistance) {
         lastTap_.reset();
         send(pressed, touch::doubleTap, id, p);
         return;
     }
-    lastTap_ = LastTap{pressed, now, p};
+    lastTap_ = LastTap{pressed, pt.pressedAtMs, pt.pressPosition};
     send(pressed, touch::click, id, p);
+}
+
+void TouchInput::handle(int id, Point p, TouchPhase phase) {
+    switch (phase) {
+    case TouchPhase::Press: press(id, p); return;
+    case TouchPhase::Move: move(id, p); return;
+    case TouchPhase::Release: release(id, p); return;
+    }
 }
 
 void TouchInput::cancelAll() {
     points_.clear();
-    if (drag_) drag_->bound = false;
+    // A touch after the app comes back starts afresh: it continues no drag and pairs with no
+    // earlier tap.
+    drag_.reset();
+    lastTap_.reset();
 }
 
 void TouchInput::startDrag(const std::shared_ptr<DisplayObject>& object, Rect bounds, int touchId) {

@@ -6,7 +6,8 @@
 //   click                   a release on the object the press began on, if the touch never
 //                           left it in between;
 //   double tap              instead of the second click, on objects that ask for it, when
-//                           the second press comes within 300 ms and 40 px of the first tap.
+//                           the second press comes within 300 ms and 40 px of the first
+//                           tap's press.
 // The target under a point is the deepest object there that takes touches (see
 // docs/runtime.md, "Touch"). Screen-wide moves and releases are heard on the stage root.
 
@@ -35,6 +36,9 @@ inline constexpr double doubleTapIntervalMs = 300;
 inline constexpr double doubleTapDistance = 40;
 }  // namespace touch
 
+// What a touch point did, as a host reports it to the stage (Stage::queueTouch).
+enum class TouchPhase { Press, Move, Release };
+
 class TouchEvent : public Event {
 public:
     TouchEvent(std::string type, int touchId, Point stagePoint)
@@ -58,7 +62,10 @@ public:
     void press(int id, Point stagePoint);
     void move(int id, Point stagePoint);
     void release(int id, Point stagePoint);
-    // Forgets every touch point (the app lost focus): no events.
+    // One of the three above, by phase.
+    void handle(int id, Point stagePoint, TouchPhase phase);
+    // The app lost focus: forgets every touch point (no events for them, now or later), ends
+    // the drag, bound or waiting for a press, and forgets the last tap.
     void cancelAll();
     bool active(int id) const { return points_.count(id) != 0; }
     std::size_t activeCount() const { return points_.size(); }
@@ -80,6 +87,8 @@ private:
         std::weak_ptr<DisplayObject> over;
         bool leftPressed = false;
         Point position;
+        Point pressPosition;
+        double pressedAtMs = 0;
         std::int64_t order = 0;
     };
     struct Drag {
@@ -89,10 +98,11 @@ private:
         Point offset;
         bool bound = false;
     };
+    // The press of the latest click, which a second press may pair with.
     struct LastTap {
         std::weak_ptr<DisplayObject> object;
-        double atMs;
-        Point position;
+        double pressedAtMs;
+        Point pressPosition;
     };
 
     void moveTo(int id, Point_& pt, Point stagePoint, bool sendMove);
