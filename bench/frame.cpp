@@ -1,6 +1,7 @@
 // The sample scene's whole frame on the headless host (the timeline advances, frame
 // scripts and tweens run, the sound of the frame is mixed, the stage is drawn) at three
-// display sizes, with incremental drawing on and off; and the time to load the sample
+// display sizes, with incremental drawing on and off, and at 320 x 480 shown in a desktop
+// window 3.2 times as large (drawn at the window's scale); and the time to load the sample
 // library from its file.
 //
 // Reads the build's install folder (build/install, next to build/bench/).
@@ -20,6 +21,7 @@ void BM_SampleFrame(benchmark::State& state) {
     rt::Log::instance().toNowhere();
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     const bool incremental = state.range(2) != 0;
+    const double scale = state.range(3) / 100.0;
     host::HostSetup setup;
     setup.width = width;
     setup.height = height;
@@ -33,6 +35,7 @@ void BM_SampleFrame(benchmark::State& state) {
     }
     auto& h = *made.value();
     h.renderer().setIncremental(incremental);
+    h.renderer().setStageScale(scale);
     const double period = 1000.0 / h.stage().frameRate();
     h.advance(period * 40);  // into the loop, past the first loading
     std::int64_t pixels = 0, frames = 0;
@@ -41,15 +44,18 @@ void BM_SampleFrame(benchmark::State& state) {
         pixels += h.renderer().lastStats().pixelsDrawn;
         ++frames;
     }
-    state.counters["drawn_share"] = frames ? double(pixels) / double(frames) / (double(width) * height) : 0;
-    state.SetLabel(std::to_string(width) + "x" + std::to_string(height) + (incremental ? " incremental" : " full"));
+    state.counters["drawn_share"] = frames ? double(pixels) / double(frames) / (double(width) * height * scale * scale) : 0;
+    state.SetLabel(std::to_string(width) + "x" + std::to_string(height) + (scale != 1 ? " at " + std::to_string(scale).substr(0, 4) : "") +
+                   (incremental ? " incremental" : " full"));
 }
 BENCHMARK(BM_SampleFrame)
-    ->ArgsProduct({{320}, {480}, {0, 1}})
-    ->Args({768, 1024, 0})
-    ->Args({768, 1024, 1})
-    ->Args({1536, 2048, 0})
-    ->Args({1536, 2048, 1})
+    ->ArgsProduct({{320}, {480}, {0, 1}, {100}})
+    ->Args({768, 1024, 0, 100})
+    ->Args({768, 1024, 1, 100})
+    ->Args({1536, 2048, 0, 100})
+    ->Args({1536, 2048, 1, 100})
+    ->Args({320, 480, 0, 320})
+    ->Args({320, 480, 1, 320})
     ->Unit(benchmark::kMillisecond);
 
 void BM_LoadSampleLibrary(benchmark::State& state) {

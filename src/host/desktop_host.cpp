@@ -5,6 +5,7 @@
 
 #include "runtime/base/log.h"
 #include "runtime/display/stage.h"
+#include "runtime/media/render/renderer.h"
 #include "runtime/media/sound/sound_system.h"
 #include "runtime/services/desktop_system.h"
 
@@ -31,6 +32,7 @@ rt::Result<std::unique_ptr<DesktopHost>> DesktopHost::create(HostSetup setup, co
     b.sound = [sounds](rt::Stage& stage) { return rt::SoundSystem::forDevice(sounds, stage.completions()); };
     if (auto s = host->start(std::move(b), entry); !s) return s;
     host->input_ = std::make_unique<SdlInput>(host->stage());
+    host->fitToWindow();
     SDL_StartTextInput();
     host->present();
     return host;
@@ -44,8 +46,18 @@ DesktopHost::~DesktopHost() {
 }
 
 rt::Status DesktopHost::openWindow() {
-    window_ = SDL_CreateWindow("Storybook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, setup_.width, setup_.height,
-                               SDL_WINDOW_RESIZABLE);
+    // The window opens at the display size, or smaller, in proportion, where the screen
+    // cannot hold that: the stage is fitted into whatever the window gets.
+    int width = setup_.width, height = setup_.height;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 && (width > usable.w || height > usable.h)) {
+        const double s = std::min(double(usable.w) / width, double(usable.h) / height);
+        width = std::max(1, static_cast<int>(width * s));
+        height = std::max(1, static_cast<int>(height * s));
+    }
+    // High density: the window's pixels, not its points, are what the frame is drawn in.
+    window_ = SDL_CreateWindow("Storybook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return rt::Status::failure(sdlError("SDL cannot open the window"));
     // The frame is drawn in software; any renderer that can show a texture will do. No
     // vsync: the host paces frames itself.
@@ -58,11 +70,28 @@ rt::Status DesktopHost::openWindow() {
 }
 
 void DesktopHost::handle(const SDL_Event& e) {
-    int w = 0, h = 0;
+    // A window resized, or moved to a screen of another density, is fitted anew before any
+    // pointer event after it is placed.
+    if (e.type == SDL_WINDOWEVENT) fitToWindow();
+    if (input_->handle(e, fit_) == SdlInput::Outcome::Quit) requestQuit();
+    // A window that was covered shows the last frame again.
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) framePending_ = true;
+}
+
+void DesktopHost::fitToWindow() {
+    int w = 0, h = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if (input_->handle(e, w, h) == SdlInput::Outcome::Quit) requestQuit();
-    // A window that was covered or resized shows the last frame again.
-    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED)) framePending_ = true;
+    if (SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph) != 0) pw = w, ph = h;
+    // A window with no area (minimised) keeps the fit it had until it shows again.
+    if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0) return;
+    const WindowFit fit = WindowFit::make(stage().width(), stage().height(), w, h, pw, ph);
+    if (fit == fit_) return;
+    const bool rescaled = fit.scale != fit_.scale;
+    fit_ = fit;
+    framePending_ = true;
+    if (!rescaled) return;
+    renderer().setStageScale(fit_.scale);
+    renderer().renderStage(stage(), frame_);
 }
 
 void DesktopHost::runUntil(std::int64_t clockUs) {
@@ -109,10 +138,11 @@ void DesktopHost::drawFrameToWindow() {
         textureHeight_ = frame_.height;
     }
     SDL_UpdateTexture(texture_, nullptr, frame_.data.data(), frame_.stride);
+    // Black bars where the stage does not reach; the frame itself was drawn at the fit's
+    // scale, so it is copied pixel for pixel.
     SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
     SDL_RenderClear(sdlRenderer_);
-    // Top-left, unscaled: the stage works in the window's own pixels.
-    SDL_Rect dst{0, 0, frame_.width, frame_.height};
+    SDL_Rect dst{fit_.x, fit_.y, fit_.width, fit_.height};
     SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &dst);
 }
 

@@ -2,7 +2,8 @@
 // The desktop host: an SDL2 window showing the stage, input from the mouse, touch, keys and
 // the window, sound through the SDL audio device, frames paced on the real clock at the
 // content's frame rate. Between frames it sleeps in SDL_WaitEventTimeout until the next
-// frame or timer is due, or an event comes.
+// frame or timer is due, or an event comes. The window can take any size at any moment:
+// the stage keeps its starting size and is drawn fitted into the window (window_fit.h).
 
 #include <memory>
 
@@ -10,6 +11,7 @@
 
 #include "host/sdl_input.h"
 #include "host/storybook_host.h"
+#include "host/window_fit.h"
 
 namespace host {
 
@@ -26,6 +28,10 @@ public:
     // Reads the window's picture back from SDL's renderer.
     rt::Status screenshot(const std::string& path) override;
 
+    SDL_Window* window() const { return window_; }
+    // Where the stage is shown in the window now.
+    const WindowFit& fit() const { return fit_; }
+
 private:
     explicit DesktopHost(HostSetup setup) : StorybookHost(std::move(setup)) {}
     rt::Status openWindow();
@@ -34,12 +40,16 @@ private:
     // Shows the latest frame when one was drawn since the last time.
     void present();
     void drawFrameToWindow();
+    // Places the stage in the window as it is now; a new scale draws the frame again at
+    // once, so the window is never shown a stretched picture.
+    void fitToWindow();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
     bool framePending_ = false;
+    WindowFit fit_;
     std::unique_ptr<SdlInput> input_;
 };
 

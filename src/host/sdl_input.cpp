@@ -20,13 +20,13 @@ std::optional<int> stageKeyFor(SDL_Keycode key) {
     }
 }
 
-SdlInput::Outcome SdlInput::handle(const SDL_Event& e, int windowWidth, int windowHeight) {
+SdlInput::Outcome SdlInput::handle(const SDL_Event& e, const WindowFit& fit) {
     auto finger = [&](const SDL_TouchFingerEvent& f, TouchPhase phase) {
         std::optional<int> id = phase == TouchPhase::Press  ? fingers_.press(f.fingerId)
                                 : phase == TouchPhase::Move ? fingers_.find(f.fingerId)
                                                             : fingers_.release(f.fingerId);
         if (!id) return Outcome::Ignored;  // a finger that went down before the window had it
-        stage_.queueTouch(*id, rt::Point{f.x * windowWidth, f.y * windowHeight}, phase);
+        stage_.queueTouch(*id, fit.stagePointOfShare(f.x, f.y), phase);
         return Outcome::Queued;
     };
     switch (e.type) {
@@ -35,16 +35,16 @@ SdlInput::Outcome SdlInput::handle(const SDL_Event& e, int windowWidth, int wind
         // Touches come as fingers; SDL's copies of them as mouse events are left out.
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseHeld_) return Outcome::Ignored;
         mouseHeld_ = true;
-        stage_.queueTouch(FingerMap::kMouse, rt::Point{double(e.button.x), double(e.button.y)}, TouchPhase::Press);
+        stage_.queueTouch(FingerMap::kMouse, fit.stagePoint(e.button.x, e.button.y), TouchPhase::Press);
         return Outcome::Queued;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld_) return Outcome::Ignored;
-        stage_.queueTouch(FingerMap::kMouse, rt::Point{double(e.motion.x), double(e.motion.y)}, TouchPhase::Move);
+        stage_.queueTouch(FingerMap::kMouse, fit.stagePoint(e.motion.x, e.motion.y), TouchPhase::Move);
         return Outcome::Queued;
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) return Outcome::Ignored;
         mouseHeld_ = false;
-        stage_.queueTouch(FingerMap::kMouse, rt::Point{double(e.button.x), double(e.button.y)}, TouchPhase::Release);
+        stage_.queueTouch(FingerMap::kMouse, fit.stagePoint(e.button.x, e.button.y), TouchPhase::Release);
         return Outcome::Queued;
     case SDL_FINGERDOWN: return finger(e.tfinger, TouchPhase::Press);
     case SDL_FINGERMOTION: return finger(e.tfinger, TouchPhase::Move);
@@ -80,10 +80,6 @@ SdlInput::Outcome SdlInput::deactivate() {
 
 SdlInput::Outcome SdlInput::window(const SDL_WindowEvent& w) {
     switch (w.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (w.data1 <= 0 || w.data2 <= 0) return Outcome::Ignored;
-        stage_.queueResize(w.data1, w.data2);
-        return Outcome::Queued;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED:
         stage_.queueActivation(true);

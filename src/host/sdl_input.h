@@ -1,14 +1,16 @@
 #pragma once
 // SDL events into the stage's input queue, for the desktop host: the mouse as touch point
-// 0 (pressed, moved while held, released), touch fingers as touch points 1, 2, ... in
-// display pixels, the window's size as the display's resize notice, focus, minimising and
-// the platform's background events as activation, keys and typed text.
+// 0 (pressed, moved while held, released), touch fingers as touch points 1, 2, ..., both
+// placed on the stage through the window's fit; focus, minimising and the platform's
+// background events as activation, keys and typed text. A resized window is the host's
+// business (it fits the stage anew), not the stage's: the stage keeps its size.
 
 #include <optional>
 
 #include <SDL.h>
 
 #include "host/finger_map.h"
+#include "host/window_fit.h"
 
 namespace rt {
 class Stage;
@@ -25,8 +27,8 @@ public:
     explicit SdlInput(rt::Stage& stage) : stage_(stage) {}
 
     enum class Outcome { Ignored, Queued, Quit };
-    // windowWidth/Height convert normalised finger positions to pixels.
-    Outcome handle(const SDL_Event& e, int windowWidth, int windowHeight);
+    // `fit` places window positions on the stage.
+    Outcome handle(const SDL_Event& e, const WindowFit& fit);
 
     const FingerMap& fingers() const { return fingers_; }
     bool mouseHeld() const { return mouseHeld_; }

@@ -32,7 +32,7 @@ protected:
     // Hands the events to the input and runs a frame so the stage handles them.
     std::vector<std::string> feed(const std::vector<SDL_Event>& events) {
         seen.clear();
-        for (const auto& e : events) input.handle(e, 320, 480);
+        for (const auto& e : events) input.handle(e, fit);
         stage.runFrame();
         return seen;
     }
@@ -77,6 +77,8 @@ protected:
 
     rt::Stage stage;
     SdlInput input;
+    // The window the stage started in: positions pass unchanged.
+    WindowFit fit = WindowFit::make(320, 480, 320, 480, 320, 480);
     std::vector<std::string> seen;
 };
 
@@ -100,6 +102,19 @@ TEST_F(SdlInputTest, FingersAreSeparateTouchPointsInPixels) {
               (Seen{"touchEnd 1 240,120", "touchBegin 1 0,480", "touchEnd 2 80,240"}));
     // A finger never seen going down is ignored.
     EXPECT_EQ(feed({finger(SDL_FINGERMOTION, 123, 0.1f, 0.1f), finger(SDL_FINGERUP, 123, 0.1f, 0.1f)}), Seen{});
+}
+
+TEST_F(SdlInputTest, PointerPositionsGoBackThroughTheWindowsFit) {
+    // 800 x 900 points: the stage at 1.875, 100 pixels of bar on each side.
+    fit = WindowFit::make(320, 480, 800, 900, 800, 900);
+    EXPECT_EQ(feed({mouse(SDL_MOUSEBUTTONDOWN, 100, 0), mouse(SDL_MOUSEMOTION, 400, 450), mouse(SDL_MOUSEBUTTONUP, 400, 450),
+                    finger(SDL_FINGERDOWN, 3, 0.125f, 1.0f), finger(SDL_FINGERMOTION, 3, 0.875f, 1.0f)}),
+              (Seen{"touchBegin 0 0,0", "touchMove 0 160,240", "touchEnd 0 160,240", "touchBegin 1 0,480", "touchMove 1 320,480"}));
+    // A high-density window of 400 x 450 points and 800 x 900 pixels: the same places.
+    fit = WindowFit::make(320, 480, 400, 450, 800, 900);
+    // (finger 3 is still down, so the new one is touch point 2)
+    EXPECT_EQ(feed({mouse(SDL_MOUSEBUTTONDOWN, 200, 225), finger(SDL_FINGERDOWN, 4, 0.875f, 1.0f)}),
+              (Seen{"touchBegin 0 160,240", "touchBegin 2 320,480"}));
 }
 
 TEST_F(SdlInputTest, KeysAndTypedText) {
@@ -131,9 +146,10 @@ TEST_F(SdlInputTest, WindowAndLifeCycle) {
     fg.type = SDL_APP_DIDENTERFOREGROUND;
     EXPECT_EQ(feed({bg, fg}), (Seen{"deactivate", "activate"}));
 
-    EXPECT_EQ(feed({window(SDL_WINDOWEVENT_SIZE_CHANGED, 600, 900)}), Seen{"resize"});
-    EXPECT_EQ(stage.width(), 600);
-    EXPECT_EQ(stage.height(), 900);
+    // A resized window is fitted by the host; the stage keeps the size the app fitted to.
+    EXPECT_EQ(feed({window(SDL_WINDOWEVENT_SIZE_CHANGED, 600, 900)}), Seen{});
+    EXPECT_EQ(stage.width(), 320);
+    EXPECT_EQ(stage.height(), 480);
 
     // Touches held when the app is deactivated, in any of its ways, are forgotten: the next
     // press starts afresh.
@@ -147,8 +163,8 @@ TEST_F(SdlInputTest, WindowAndLifeCycle) {
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    EXPECT_EQ(input.handle(quit, 320, 480), SdlInput::Outcome::Quit);
-    EXPECT_EQ(input.handle(window(SDL_WINDOWEVENT_CLOSE), 320, 480), SdlInput::Outcome::Quit);
+    EXPECT_EQ(input.handle(quit, fit), SdlInput::Outcome::Quit);
+    EXPECT_EQ(input.handle(window(SDL_WINDOWEVENT_CLOSE), fit), SdlInput::Outcome::Quit);
 }
 
 }  // namespace

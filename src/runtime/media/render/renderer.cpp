@@ -1,6 +1,7 @@
 #include "runtime/media/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/display/stage.h"
 #include "runtime/media/render/cairo_util.h"
@@ -14,6 +15,7 @@ struct Renderer::Impl {
     RenderQuality quality = RenderQuality::High;
     bool incremental = true;
     std::uint32_t background = 0xffffffff;
+    double stageScale = 1;
     DamageTracker tracker;
     Stats stats;
     // What the last frame was drawn with: a change of any of them needs a full frame.
@@ -21,6 +23,7 @@ struct Renderer::Impl {
     int lastWidth = 0, lastHeight = 0;
     RenderQuality lastQuality = RenderQuality::High;
     std::uint32_t lastBackground = 0;
+    double lastStageScale = 1;
     bool drawnOnce = false;
 
     void prepare(cairo_t* cr) const {
@@ -37,6 +40,8 @@ void Renderer::setIncremental(bool on) { impl_->incremental = on; }
 bool Renderer::incremental() const { return impl_->incremental; }
 void Renderer::setBackground(std::uint32_t argb) { impl_->background = argb; }
 std::uint32_t Renderer::background() const { return impl_->background; }
+void Renderer::setStageScale(double scale) { impl_->stageScale = std::isfinite(scale) && scale > 0 ? scale : 1; }
+double Renderer::stageScale() const { return impl_->stageScale; }
 Renderer::Stats Renderer::lastStats() const { return impl_->stats; }
 
 namespace {
@@ -59,9 +64,19 @@ void paintBackground(cairo_t* cr, std::uint32_t argb) {
 
 }  // namespace
 
+PictureSize Renderer::stagePictureSize(int width, int height, double scale) {
+    auto side = [scale](int n) {
+        if (n <= 0) return 0;
+        // A stage that shows anything shows at least a pixel.
+        return static_cast<int>(std::max(1L, std::lround(n * scale)));
+    };
+    return {side(width), side(height)};
+}
+
 void Renderer::renderStage(Stage& stage, PixelImage& target) {
     Impl& d = *impl_;
-    const int w = std::max(0, stage.width()), h = std::max(0, stage.height());
+    const PictureSize size = stagePictureSize(stage.width(), stage.height(), d.stageScale);
+    const int w = size.width, h = size.height;
     bool remade = false;
     if (!fits(target, w, h)) {
         remade = true;
@@ -76,15 +91,17 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
     MaskSet masks;
     collectMasks(*stage.root(), masks);
     collectMasks(*stage.overlay(), masks);
-    std::vector<DamageTracker::Top> tops{{stage.root().get(), stage.root()->localMatrix()},
-                                          {stage.overlay().get(), stage.overlay()->localMatrix()}};
+    const Matrix stageToDevice = Matrix::scaling(d.stageScale, d.stageScale);
+    std::vector<DamageTracker::Top> tops{{stage.root().get(), stageToDevice * stage.root()->localMatrix()},
+                                          {stage.overlay().get(), stageToDevice * stage.overlay()->localMatrix()}};
 
     // Drawing only what changed needs the last frame in the picture.
     bool full = !d.incremental || !d.drawnOnce || remade || d.lastData != target.data.data() || d.lastWidth != w ||
-                d.lastHeight != h || d.lastQuality != d.quality || d.lastBackground != d.background;
+                d.lastHeight != h || d.lastQuality != d.quality || d.lastBackground != d.background ||
+                d.lastStageScale != d.stageScale;
     DamageTracker::Damage damage;
     if (d.incremental) {
-        damage = d.tracker.update(tops, masks, Matrix{}, w, h, full);
+        damage = d.tracker.update(tops, masks, stageToDevice, w, h, full);
     } else {
         d.tracker.forget();
     }
@@ -94,6 +111,7 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
     d.lastHeight = h;
     d.lastQuality = d.quality;
     d.lastBackground = d.background;
+    d.lastStageScale = d.stageScale;
 
     if (!damage.full && damage.areas.empty()) {
         d.stats.full = false;  // nothing changed on screen
@@ -108,7 +126,7 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
         cairo_clip(cr.get());
     }
     paintBackground(cr.get(), d.background);
-    TreePainter painter(cr.get(), {d.quality, &masks, Matrix{}, nullptr, damage.full ? std::vector<Rect>{} : damage.areas});
+    TreePainter painter(cr.get(), {d.quality, &masks, stageToDevice, nullptr, damage.full ? std::vector<Rect>{} : damage.areas});
     for (auto& [top, device] : tops) painter.draw(*top, device);
     cr.reset();
     cairo_surface_flush(surface.get());

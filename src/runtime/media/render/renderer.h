@@ -16,6 +16,10 @@ class Stage;
 
 enum class RenderQuality { High, Medium };
 
+struct PictureSize {
+    int width = 0, height = 0;
+};
+
 class Renderer {
 public:
     Renderer();
@@ -24,8 +28,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Draws the stage's tree and then its overlay layer into `target`, which is resized to
-    // the stage's size when it differs. With incremental drawing on, only the areas that
-    // changed since the last call are drawn again.
+    // the stage's size times the stage scale (rounded) when it differs. With incremental
+    // drawing on, only the areas that changed since the last call are drawn again.
     void renderStage(Stage& stage, PixelImage& target);
 
     // Draws `object` and its subtree into a new picture of width x height, `transform`
@@ -48,6 +52,13 @@ public:
     // unless set. Snapshots start transparent whatever this is.
     void setBackground(std::uint32_t argb);
     std::uint32_t background() const;
+    // Picture pixels per stage pixel in renderStage(), 1 unless set: a window larger or
+    // smaller than the stage gets the tree drawn at its own resolution, so vector art and
+    // text stay sharp. Values that are not finite and above 0 count as 1.
+    void setStageScale(double scale);
+    double stageScale() const;
+    // The size of renderStage()'s picture for a stage of width x height at `scale`.
+    static PictureSize stagePictureSize(int width, int height, double scale);
 
     // What the last renderStage() drew, for benchmarks and tests.
     struct Stats {
