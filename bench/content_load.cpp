@@ -18,19 +18,23 @@ namespace {
 std::string largeLibrary() {
     std::string t = "library large frameRate=24\n";
     for (int g = 0; g < 20; ++g)
-        t += "gradient g" + std::to_string(g) + " linear from=0,0 to=0,100\n  stop 0 #cfe8f7\n  stop 0.5 #eaf4fa\n  stop 1 #fdf3e7\nend\n";
+        t += "gradient g" + std::to_string(g) +
+             " linear from=0,0 to=0,100\n  stop 0 #cfe8f7\n  stop 0.5 #eaf4fa\n  stop 1 #fdf3e7\nend\n";
     const int shapes = 1400, texts = 200, clips = 400;
     for (int i = 0; i < shapes; ++i) {
         std::string n = std::to_string(i);
         t += "shape s" + n + "\n";
-        t += "  roundRect 0 0 " + std::to_string(20 + i % 50) + " 30 8 fill=g" + std::to_string(i % 20) + " stroke=#7a6a9a strokeWidth=2\n";
+        t += "  roundRect 0 0 " + std::to_string(20 + i % 50) + " 30 8 fill=g" + std::to_string(i % 20) +
+             " stroke=#7a6a9a strokeWidth=2\n";
         t += "  path \"M 0 40 C 20 10 60 10 80 40 S 140 70 160 40 L 160 80 H 0 Z\" fill=#b8e0b0\n";
         t += "  circle 30 30 12 fill=#ffd98a80\n";
         t += "end\n";
     }
     for (int i = 0; i < texts; ++i)
-        t += "text t" + std::to_string(i) + " width=200 height=40 size=18 color=#6b5b7b html multiline wordWrap\n"
-             "  line \"<p>Page text <b>" + std::to_string(i) + "</b></p>\"\nend\n";
+        t += "text t" + std::to_string(i) +
+             " width=200 height=40 size=18 color=#6b5b7b html multiline wordWrap\n"
+             "  line \"<p>Page text <b>" +
+             std::to_string(i) + "</b></p>\"\nend\n";
     for (int i = 0; i < clips; ++i) {
         std::string n = std::to_string(i);
         t += "clip c" + n + " frames=96\n  label start 1\n  label middle 48\n";

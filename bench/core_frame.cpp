@@ -82,7 +82,8 @@ void BM_DispatchDeepPath(benchmark::State& state) {
     for (int i = 0; i < depth; ++i) {
         auto c = std::make_shared<Container>();
         c->addEventListener("ping", [&](Event&) { ++calls; });
-        c->addEventListener("ping", [&](Event&) { ++calls; }, true);
+        c->addEventListener(
+            "ping", [&](Event&) { ++calls; }, true);
         c->addEventListener("other", [&](Event&) { ++calls; });
         deepest->addChild(c);
         deepest = c;

@@ -44,8 +44,10 @@ void BM_SampleFrame(benchmark::State& state) {
         pixels += h.renderer().lastStats().pixelsDrawn;
         ++frames;
     }
-    state.counters["drawn_share"] = frames ? double(pixels) / double(frames) / (double(width) * height * scale * scale) : 0;
-    state.SetLabel(std::to_string(width) + "x" + std::to_string(height) + (scale != 1 ? " at " + std::to_string(scale).substr(0, 4) : "") +
+    state.counters["drawn_share"] =
+        frames ? double(pixels) / double(frames) / (double(width) * height * scale * scale) : 0;
+    state.SetLabel(std::to_string(width) + "x" + std::to_string(height) +
+                   (scale != 1 ? " at " + std::to_string(scale).substr(0, 4) : "") +
                    (incremental ? " incremental" : " full"));
 }
 BENCHMARK(BM_SampleFrame)

@@ -45,24 +45,35 @@ Scene buildScene(Stage& stage) {
     auto art = std::make_shared<Container>();
     art->setScale(std::min(stage.width() / 320.0, stage.height() / 480.0));
     stage.root()->addChild(art);
-    art->addChild(pathShape(geometry::rect(0, 0, 320, 480), Fill::linear({0, 0}, {0, 480}, twoStops(0xfdf6e3, 0xa8dadc))));
+    art->addChild(
+        pathShape(geometry::rect(0, 0, 320, 480), Fill::linear({0, 0}, {0, 480}, twoStops(0xfdf6e3, 0xa8dadc))));
     for (int i = 0; i < 180; ++i) {
         double x = uniform(0, 300), y = uniform(0, 460), s = uniform(10, 50);
         std::shared_ptr<Shape> shape;
         switch (i % 3) {
-            case 0: shape = pathShape(geometry::roundRect(x, y, s, s * 0.7, s * 0.2), Fill::linear({x, y}, {x + s, y + s}, twoStops(colour(), colour())), 1.5); break;
-            case 1: shape = pathShape(geometry::ellipse(x, y, s / 2, s / 2), Fill::radial({x, y}, s / 2, twoStops(0xffffff, colour()))); break;
-            default: shape = pathShape(geometry::ellipse(x, y, s / 2, s / 3), Fill::solid(colour()), 2); break;
+            case 0:
+                shape = pathShape(geometry::roundRect(x, y, s, s * 0.7, s * 0.2),
+                                  Fill::linear({x, y}, {x + s, y + s}, twoStops(colour(), colour())), 1.5);
+                break;
+            case 1:
+                shape = pathShape(geometry::ellipse(x, y, s / 2, s / 2),
+                                  Fill::radial({x, y}, s / 2, twoStops(0xffffff, colour())));
+                break;
+            default:
+                shape = pathShape(geometry::ellipse(x, y, s / 2, s / 3), Fill::solid(colour()), 2);
+                break;
         }
         art->addChild(shape);
     }
     // A faded group and a masked group, as pages have.
     auto faded = std::make_shared<Container>();
-    for (int i = 0; i < 4; ++i) faded->addChild(pathShape(geometry::ellipse(60 + i * 20, 400, 30, 30), Fill::solid(colour())));
+    for (int i = 0; i < 4; ++i)
+        faded->addChild(pathShape(geometry::ellipse(60 + i * 20, 400, 30, 30), Fill::solid(colour())));
     faded->setAlpha(0.6);
     art->addChild(faded);
     auto masked = std::make_shared<Container>();
-    for (int i = 0; i < 4; ++i) masked->addChild(pathShape(geometry::rect(180 + i * 25, 360, 25, 100), Fill::solid(colour())));
+    for (int i = 0; i < 4; ++i)
+        masked->addChild(pathShape(geometry::rect(180 + i * 25, 360, 25, 100), Fill::solid(colour())));
     auto window = art->addChild(pathShape(geometry::ellipse(230, 410, 45, 45), Fill::solid(0)));
     masked->setMask(window);
     art->addChild(masked);

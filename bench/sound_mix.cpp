@@ -33,7 +33,8 @@ void BM_MixOneSecond(benchmark::State& state) {
     constexpr std::size_t kBlock = 1024;  // the SDL output's buffer
     Mixer mixer(voices);
     for (int v = 0; v < voices; ++v) {
-        mixer.play(tone(220.0 + 30 * v), {.volume = 0.3f + 0.04f * static_cast<float>(v % 10), .offsetMs = 37.0 * v, .repeats = 1000000});
+        mixer.play(tone(220.0 + 30 * v),
+                   {.volume = 0.3f + 0.04f * static_cast<float>(v % 10), .offsetMs = 37.0 * v, .repeats = 1000000});
     }
     std::vector<float> out(kBlock * kMixChannels);
     for (auto _ : state) {

@@ -60,8 +60,8 @@ void drawPanel(benchmark::State& state, bool relayout) {
     }
     const double scale = static_cast<double>(state.range(0));
     auto box = panel();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(box->boxWidth() * scale),
-                                                          static_cast<int>(box->boxHeight() * scale));
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, static_cast<int>(box->boxWidth() * scale), static_cast<int>(box->boxHeight() * scale));
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
     const TextFormat format = box->format();

@@ -32,7 +32,8 @@ appServiceProvider& appServices::current() {
 
 void appServices::setQuality(bool high, rt::DisplayObject*) {
     if (!b_lowSpecDevice) return;
-    if (auto* renderer = appPlatform::get().renderer) renderer->setQuality(high ? rt::RenderQuality::High : rt::RenderQuality::Medium);
+    if (auto* renderer = appPlatform::get().renderer)
+        renderer->setQuality(high ? rt::RenderQuality::High : rt::RenderQuality::Medium);
 }
 
 int appServices::generateRandomNumber() {

@@ -19,12 +19,12 @@ namespace rt {
 class DisplayObject;
 }
 
-#define STORYBOOK_APP_SERVICES_FIELDS(X)          \
-    X(bool, b_isIPAD, false)                      \
-    X(bool, b_isIPhone5, false)                   \
-    X(bool, b_lowSpecDevice, false)               \
-    X(bool, isLandscape, false)                   \
-    X(bool, b_bkMusicPlaying, false)              \
+#define STORYBOOK_APP_SERVICES_FIELDS(X) \
+    X(bool, b_isIPAD, false)             \
+    X(bool, b_isIPhone5, false)          \
+    X(bool, b_lowSpecDevice, false)      \
+    X(bool, isLandscape, false)          \
+    X(bool, b_bkMusicPlaying, false)     \
     X(bool, b_playPageTurnWithSparkles, false)
 
 class appServices {

@@ -26,19 +26,19 @@ class Clip;
 class DisplayObject;
 }  // namespace rt
 
-#define STORYBOOK_RESIZE_FOR_ANDROID_CLASS_FIELDS(X)                                                       \
-    /* The display size that fitting uses; not a number until the shell records it. */                   \
-    X(double, stageWidth, std::numeric_limits<double>::quiet_NaN())                                      \
-    X(double, stageHeight, std::numeric_limits<double>::quiet_NaN())                                     \
-    /* The reference page. */                                                                            \
-    X(unsigned int, WIDTH, 320)                                                                          \
-    X(unsigned int, HEIGHT, 480)                                                                         \
-    /* Fitting is on. */                                                                                 \
-    X(bool, b_isAndroid, false)                                                                          \
-    /* The device profile label: "android1" for a display whose long side is 480 or less, "android2" */  \
-    /* for a larger one or a size not recorded yet. */                                                   \
-    X(std::string, b_AndroidLabel, "android")                                                            \
-    /* The space that bounding boxes are measured in (see above). */                                     \
+#define STORYBOOK_RESIZE_FOR_ANDROID_CLASS_FIELDS(X)                                                    \
+    /* The display size that fitting uses; not a number until the shell records it. */                  \
+    X(double, stageWidth, std::numeric_limits<double>::quiet_NaN())                                     \
+    X(double, stageHeight, std::numeric_limits<double>::quiet_NaN())                                    \
+    /* The reference page. */                                                                           \
+    X(unsigned int, WIDTH, 320)                                                                         \
+    X(unsigned int, HEIGHT, 480)                                                                        \
+    /* Fitting is on. */                                                                                \
+    X(bool, b_isAndroid, false)                                                                         \
+    /* The device profile label: "android1" for a display whose long side is 480 or less, "android2" */ \
+    /* for a larger one or a size not recorded yet. */                                                  \
+    X(std::string, b_AndroidLabel, "android")                                                           \
+    /* The space that bounding boxes are measured in (see above). */                                    \
     X(std::weak_ptr<rt::DisplayObject>, mainAnimation, {})
 
 class resizeForAndroid {

@@ -16,7 +16,8 @@ std::shared_ptr<sceneController> sceneController::create(std::shared_ptr<closeAn
     return controller;
 }
 
-sceneController::sceneController(std::shared_ptr<closeAnimations> closeObject, std::weak_ptr<rt::Clip> mcMainIn, int pages)
+sceneController::sceneController(std::shared_ptr<closeAnimations> closeObject, std::weak_ptr<rt::Clip> mcMainIn,
+                                 int pages)
     : mcMain(std::move(mcMainIn)), iMaxFrames(pages), theCloseAnimations(closeObject) {
     appServices::b_playPageTurnWithSparkles = false;
     appServices::stopMusic();

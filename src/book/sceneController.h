@@ -21,10 +21,10 @@ class Clip;
 
 class closeAnimations;
 
-#define STORYBOOK_SCENE_CONTROLLER_CLASS_FIELDS(X)                                     \
-    /* The idle prompts and title time-out of the open book. */                       \
-    X(std::unique_ptr<idleSounds>, theidleSounds, nullptr)                             \
-    X(std::unique_ptr<titleTimeout>, thetitleTimeout, nullptr)                         \
+#define STORYBOOK_SCENE_CONTROLLER_CLASS_FIELDS(X)              \
+    /* The idle prompts and title time-out of the open book. */ \
+    X(std::unique_ptr<idleSounds>, theidleSounds, nullptr)      \
+    X(std::unique_ptr<titleTimeout>, thetitleTimeout, nullptr)  \
     X(bool, b_isOnEndPage, false)
 
 class sceneController : public closeOpenInterface, public std::enable_shared_from_this<sceneController> {

@@ -15,8 +15,8 @@
 
 class closeOpenInterface;
 
-#define STORYBOOK_CLOSE_ANIMATIONS_CLASS_FIELDS(X)                                      \
-    /* The cover is closed (shared by every closed-cover object). */                   \
+#define STORYBOOK_CLOSE_ANIMATIONS_CLASS_FIELDS(X)                   \
+    /* The cover is closed (shared by every closed-cover object). */ \
     X(bool, isClosed, false)
 
 class closeAnimations : public rt::Clip {
@@ -25,7 +25,9 @@ public:
 
     // The book's controller, which may go before this object (it is on a frame of the
     // main animation): held weakly.
-    void setSceneController(std::weak_ptr<closeOpenInterface> controller) { thescenecontroller = std::move(controller); }
+    void setSceneController(std::weak_ptr<closeOpenInterface> controller) {
+        thescenecontroller = std::move(controller);
+    }
     // The cover state from the shell; acts only when it differs from isClosed.
     void OpenClose(bool closed);
     void resetWhenClosed() {}

@@ -21,7 +21,8 @@ rt::Result<std::unique_ptr<DesktopHost>> DesktopHost::create(HostSetup setup, co
     // each other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return rt::Status::failure(sdlError("SDL cannot start its video"));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return rt::Status::failure(sdlError("SDL cannot start its video"));
     if (auto s = host->openWindow(); !s) return s;
 
     DesktopHost* self = host.get();
@@ -50,7 +51,8 @@ rt::Status DesktopHost::openWindow() {
     // cannot hold that: the stage is fitted into whatever the window gets.
     int width = setup_.width, height = setup_.height;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 && (width > usable.w || height > usable.h)) {
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (width > usable.w || height > usable.h)) {
         const double s = std::min(double(usable.w) / width, double(usable.h) / height);
         width = std::max(1, static_cast<int>(width * s));
         height = std::max(1, static_cast<int>(height * s));
@@ -65,7 +67,8 @@ rt::Status DesktopHost::openWindow() {
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer_) return rt::Status::failure(sdlError("SDL cannot draw into the window"));
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) rt::log(std::string("host: the window draws with SDL's ") + info.name + " renderer");
+    if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
+        rt::log(std::string("host: the window draws with SDL's ") + info.name + " renderer");
     return {};
 }
 
@@ -128,7 +131,8 @@ void DesktopHost::drawFrameToWindow() {
         if (texture_) SDL_DestroyTexture(texture_);
         // ARGB8888 is Cairo's premultiplied ARGB32 on a little-endian machine; the frame
         // replaces the window's contents, so nothing is blended.
-        texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height);
+        texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
+                                     frame_.height);
         if (!texture_) {
             rt::log(sdlError("host: SDL cannot make the frame's texture"));
             return;
@@ -161,7 +165,8 @@ rt::Status DesktopHost::screenshot(const std::string& path) {
     // shown: what SDL shows is what is read.
     drawFrameToWindow();
     rt::PixelImage shot = *rt::PixelImage::make(w, h);
-    const int read = SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data.data(), shot.stride);
+    const int read =
+        SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data.data(), shot.stride);
     SDL_RenderPresent(sdlRenderer_);
     if (read != 0) return rt::Status::failure(sdlError("cannot read the window's picture"));
     return writeScreenPicture(shot, path);

@@ -54,7 +54,9 @@ void HeadlessHost::runUntil(std::int64_t clockUs) {
     }
 }
 
-void HeadlessHost::advance(double ms) { runUntil(driver_->clock().nowUs() + static_cast<std::int64_t>(ms * 1000.0 + 0.5)); }
+void HeadlessHost::advance(double ms) {
+    runUntil(driver_->clock().nowUs() + static_cast<std::int64_t>(ms * 1000.0 + 0.5));
+}
 
 rt::Status HeadlessHost::screenshot(const std::string& path) { return writeScreenPicture(frame_, path); }
 

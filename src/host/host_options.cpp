@@ -31,7 +31,9 @@ rt::Result<std::pair<int, int>> parseDisplaySize(const std::string& text) {
     if (w < 1 || h < 1 || w > kMaxDisplaySide || h > kMaxDisplaySide)
         return rt::Status::failure("--size " + text + ": each side must be between 1 and " +
                                    std::to_string(kMaxDisplaySide) + " pixels");
-    if (w > h) return rt::Status::failure("--size " + text + ": the display is portrait, so the width may not exceed the height");
+    if (w > h)
+        return rt::Status::failure("--size " + text +
+                                   ": the display is portrait, so the width may not exceed the height");
     return std::pair{w, h};
 }
 
@@ -58,8 +60,8 @@ rt::Result<HostOptions> parseHostOptions(const std::vector<std::string>& args) {
             b = true;
             return {};
         };
-        static const char* const valued[] = {"--size", "--device", "--install-dir", "--data-dir", "--log",
-                                             "--script", "--launch-arg", "--library", "--symbol"};
+        static const char* const valued[] = {"--size",   "--device",     "--install-dir", "--data-dir", "--log",
+                                             "--script", "--launch-arg", "--library",     "--symbol"};
         bool wantsValue = false;
         for (const char* v : valued) wantsValue = wantsValue || name == v;
         if (wantsValue) {
@@ -75,7 +77,8 @@ rt::Result<HostOptions> parseHostOptions(const std::vector<std::string>& args) {
             o.height = size->second;
         } else if (name == "--device") {
             if (!rt::emulatedDeviceProfile(value))
-                return rt::Status::failure("--device: unknown device \"" + value + "\"; known devices: " + deviceList());
+                return rt::Status::failure("--device: unknown device \"" + value +
+                                           "\"; known devices: " + deviceList());
             o.device = value;
         } else if (name == "--install-dir") o.installDir = value;
         else if (name == "--data-dir") o.dataDir = value;
@@ -102,7 +105,9 @@ rt::Result<HostOptions> parseHostOptions(const std::vector<std::string>& args) {
 std::string usageText() {
     return "usage: storybook [options]\n"
            "  --size WxH          display size in pixels, portrait (default 480x800, or the device's)\n"
-           "  --device NAME       emulate a device: " + deviceList() + "\n"
+           "  --device NAME       emulate a device: " +
+           deviceList() +
+           "\n"
            "  --install-dir DIR   where the content is (default: install/ next to the program)\n"
            "  --data-dir DIR      the app's private storage (default: the user's preference folder)\n"
            "  --log FILE          write the debug log to FILE (default: standard error)\n"

@@ -14,12 +14,12 @@ struct HostOptions {
     // The display size; unset means the device profile's size when --device is given, else
     // the default below.
     std::optional<int> width, height;
-    std::string device;          // an emulated device profile; empty: the real system
-    std::string installDir;      // empty: the "install" folder next to the program
-    std::string dataDir;         // empty: SDL's preference path
-    std::string logFile;         // empty: standard error
+    std::string device;      // an emulated device profile; empty: the real system
+    std::string installDir;  // empty: the "install" folder next to the program
+    std::string dataDir;     // empty: SDL's preference path
+    std::string logFile;     // empty: standard error
     bool headless = false;
-    std::string scriptFile;      // empty: no script
+    std::string scriptFile;  // empty: no script
     std::vector<std::string> launchArgs;
     // A library file (relative to the install folder) and the symbol of its root clip, shown
     // instead of the app when either is given, or while the app is not installed.

@@ -27,7 +27,22 @@
 namespace host {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Press, Move, Release, Swipe, Key, Type, Deactivate, Activate, Screenshot, State, Setting, Quit };
+    enum class Kind {
+        Wait,
+        Tap,
+        Press,
+        Move,
+        Release,
+        Swipe,
+        Key,
+        Type,
+        Deactivate,
+        Activate,
+        Screenshot,
+        State,
+        Setting,
+        Quit
+    };
     Kind kind = Kind::Wait;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     double ms = 0;

@@ -17,34 +17,56 @@ std::int64_t usOf(double ms) { return static_cast<std::int64_t>(std::llround(ms 
 
 class Runner {
 public:
-    Runner(ScriptHost& host, std::ostream& out) : host_(host), stage_(host.stage()), out_(out), nowUs_(host.scriptOriginUs()) {}
+    Runner(ScriptHost& host, std::ostream& out)
+        : host_(host), stage_(host.stage()), out_(out), nowUs_(host.scriptOriginUs()) {}
 
     rt::Status run(const ScriptCommand& c) {
         switch (c.kind) {
-        case Kind::Wait:
-            waitUntil(nowUs_ + usOf(c.ms));
-            break;
-        case Kind::Tap:
-            touch(c.touchId, c.x1, c.y1, TouchPhase::Press);
-            touch(c.touchId, c.x1, c.y1, TouchPhase::Release);
-            break;
-        case Kind::Press: touch(c.touchId, c.x1, c.y1, TouchPhase::Press); break;
-        case Kind::Move: touch(c.touchId, c.x1, c.y1, TouchPhase::Move); break;
-        case Kind::Release: touch(c.touchId, c.x1, c.y1, TouchPhase::Release); break;
-        case Kind::Swipe: swipe(c); break;
-        case Kind::Key: stage_.queueKey(c.keyCode); break;
-        case Kind::Type: stage_.queueText(c.text); break;
-        case Kind::Deactivate: stage_.queueActivation(false); break;
-        case Kind::Activate: stage_.queueActivation(true); break;
-        case Kind::Screenshot: return host_.screenshot(c.text);
-        case Kind::State: out_ << host_.stateLine() << '\n' << std::flush; break;
-        case Kind::Setting: {
-            auto value = host_.settingText(c.text);
-            if (!value) return value.status();
-            out_ << c.text << '=' << value.value() << '\n' << std::flush;
-            break;
-        }
-        case Kind::Quit: host_.requestQuit(); break;
+            case Kind::Wait:
+                waitUntil(nowUs_ + usOf(c.ms));
+                break;
+            case Kind::Tap:
+                touch(c.touchId, c.x1, c.y1, TouchPhase::Press);
+                touch(c.touchId, c.x1, c.y1, TouchPhase::Release);
+                break;
+            case Kind::Press:
+                touch(c.touchId, c.x1, c.y1, TouchPhase::Press);
+                break;
+            case Kind::Move:
+                touch(c.touchId, c.x1, c.y1, TouchPhase::Move);
+                break;
+            case Kind::Release:
+                touch(c.touchId, c.x1, c.y1, TouchPhase::Release);
+                break;
+            case Kind::Swipe:
+                swipe(c);
+                break;
+            case Kind::Key:
+                stage_.queueKey(c.keyCode);
+                break;
+            case Kind::Type:
+                stage_.queueText(c.text);
+                break;
+            case Kind::Deactivate:
+                stage_.queueActivation(false);
+                break;
+            case Kind::Activate:
+                stage_.queueActivation(true);
+                break;
+            case Kind::Screenshot:
+                return host_.screenshot(c.text);
+            case Kind::State:
+                out_ << host_.stateLine() << '\n' << std::flush;
+                break;
+            case Kind::Setting: {
+                auto value = host_.settingText(c.text);
+                if (!value) return value.status();
+                out_ << c.text << '=' << value.value() << '\n' << std::flush;
+                break;
+            }
+            case Kind::Quit:
+                host_.requestQuit();
+                break;
         }
         return {};
     }
@@ -90,7 +112,8 @@ rt::Status runScript(ScriptHost& host, const Script& script, std::string_view na
     Runner runner(host, out);
     for (const auto& c : script) {
         if (host.quitRequested()) break;
-        if (auto s = runner.run(c); !s) return rt::Status::failure(std::string(name) + ":" + std::to_string(c.line) + ": " + s.error());
+        if (auto s = runner.run(c); !s)
+            return rt::Status::failure(std::string(name) + ":" + std::to_string(c.line) + ": " + s.error());
     }
     return {};
 }

@@ -8,15 +8,21 @@ using rt::TouchPhase;
 
 std::optional<int> stageKeyFor(SDL_Keycode key) {
     switch (key) {
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return rt::keys::back;
-    case SDLK_BACKSPACE: return rt::keys::backspace;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return rt::keys::enter;
-    case SDLK_HOME:
-    case SDLK_AC_HOME: return rt::keys::home;
-    case SDLK_F2: return rt::keys::cover;
-    default: return std::nullopt;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return rt::keys::back;
+        case SDLK_BACKSPACE:
+            return rt::keys::backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return rt::keys::enter;
+        case SDLK_HOME:
+        case SDLK_AC_HOME:
+            return rt::keys::home;
+        case SDLK_F2:
+            return rt::keys::cover;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -30,42 +36,51 @@ SdlInput::Outcome SdlInput::handle(const SDL_Event& e, const WindowFit& fit) {
         return Outcome::Queued;
     };
     switch (e.type) {
-    case SDL_QUIT: return Outcome::Quit;
-    case SDL_MOUSEBUTTONDOWN:
-        // Touches come as fingers; SDL's copies of them as mouse events are left out.
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseHeld_) return Outcome::Ignored;
-        mouseHeld_ = true;
-        stage_.queueTouch(FingerMap::kMouse, fit.stagePoint(e.button.x, e.button.y), TouchPhase::Press);
-        return Outcome::Queued;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld_) return Outcome::Ignored;
-        stage_.queueTouch(FingerMap::kMouse, fit.stagePoint(e.motion.x, e.motion.y), TouchPhase::Move);
-        return Outcome::Queued;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) return Outcome::Ignored;
-        mouseHeld_ = false;
-        stage_.queueTouch(FingerMap::kMouse, fit.stagePoint(e.button.x, e.button.y), TouchPhase::Release);
-        return Outcome::Queued;
-    case SDL_FINGERDOWN: return finger(e.tfinger, TouchPhase::Press);
-    case SDL_FINGERMOTION: return finger(e.tfinger, TouchPhase::Move);
-    case SDL_FINGERUP: return finger(e.tfinger, TouchPhase::Release);
-    case SDL_KEYDOWN: {
-        auto key = stageKeyFor(e.key.keysym.sym);
-        // Held keys repeat only for backspace (deleting a run of characters).
-        if (!key || (e.key.repeat && *key != rt::keys::backspace)) return Outcome::Ignored;
-        stage_.queueKey(*key);
-        return Outcome::Queued;
-    }
-    case SDL_TEXTINPUT:
-        if (e.text.text[0] == '\0') return Outcome::Ignored;
-        stage_.queueText(e.text.text);
-        return Outcome::Queued;
-    case SDL_APP_WILLENTERBACKGROUND: return deactivate();
-    case SDL_APP_DIDENTERFOREGROUND:
-        stage_.queueActivation(true);
-        return Outcome::Queued;
-    case SDL_WINDOWEVENT: return window(e.window);
-    default: return Outcome::Ignored;
+        case SDL_QUIT:
+            return Outcome::Quit;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touches come as fingers; SDL's copies of them as mouse events are left out.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseHeld_)
+                return Outcome::Ignored;
+            mouseHeld_ = true;
+            stage_.queueTouch(FingerMap::kMouse, fit.stagePoint(e.button.x, e.button.y), TouchPhase::Press);
+            return Outcome::Queued;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld_) return Outcome::Ignored;
+            stage_.queueTouch(FingerMap::kMouse, fit.stagePoint(e.motion.x, e.motion.y), TouchPhase::Move);
+            return Outcome::Queued;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_)
+                return Outcome::Ignored;
+            mouseHeld_ = false;
+            stage_.queueTouch(FingerMap::kMouse, fit.stagePoint(e.button.x, e.button.y), TouchPhase::Release);
+            return Outcome::Queued;
+        case SDL_FINGERDOWN:
+            return finger(e.tfinger, TouchPhase::Press);
+        case SDL_FINGERMOTION:
+            return finger(e.tfinger, TouchPhase::Move);
+        case SDL_FINGERUP:
+            return finger(e.tfinger, TouchPhase::Release);
+        case SDL_KEYDOWN: {
+            auto key = stageKeyFor(e.key.keysym.sym);
+            // Held keys repeat only for backspace (deleting a run of characters).
+            if (!key || (e.key.repeat && *key != rt::keys::backspace)) return Outcome::Ignored;
+            stage_.queueKey(*key);
+            return Outcome::Queued;
+        }
+        case SDL_TEXTINPUT:
+            if (e.text.text[0] == '\0') return Outcome::Ignored;
+            stage_.queueText(e.text.text);
+            return Outcome::Queued;
+        case SDL_APP_WILLENTERBACKGROUND:
+            return deactivate();
+        case SDL_APP_DIDENTERFOREGROUND:
+            stage_.queueActivation(true);
+            return Outcome::Queued;
+        case SDL_WINDOWEVENT:
+            return window(e.window);
+        default:
+            return Outcome::Ignored;
     }
 }
 
@@ -80,14 +95,17 @@ SdlInput::Outcome SdlInput::deactivate() {
 
 SdlInput::Outcome SdlInput::window(const SDL_WindowEvent& w) {
     switch (w.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_RESTORED:
-        stage_.queueActivation(true);
-        return Outcome::Queued;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-    case SDL_WINDOWEVENT_MINIMIZED: return deactivate();
-    case SDL_WINDOWEVENT_CLOSE: return Outcome::Quit;
-    default: return Outcome::Ignored;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            stage_.queueActivation(true);
+            return Outcome::Queued;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            return deactivate();
+        case SDL_WINDOWEVENT_CLOSE:
+            return Outcome::Quit;
+        default:
+            return Outcome::Ignored;
     }
 }
 

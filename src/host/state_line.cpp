@@ -21,7 +21,8 @@ std::string StateLine::text() const {
     std::string line;
     for (const auto& [name, value] : fields_) {
         std::string v = value ? value() : std::string();
-        std::replace_if(v.begin(), v.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }, '_');
+        std::replace_if(
+            v.begin(), v.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }, '_');
         if (!line.empty()) line += ' ';
         line += name + "=" + v;
     }

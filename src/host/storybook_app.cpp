@@ -43,7 +43,8 @@ AppEntry storybookAppEntry(StorybookAppOptions options) {
         std::shared_ptr<rt::Clip> app = loaded.value()->makeClip(mainSymbol);
         if (!std::dynamic_pointer_cast<::main>(app)) {
             appPlatform::clear();
-            return rt::Status::failure(options.library + ": the symbol \"" + mainSymbol + "\" is missing or not bound to class main");
+            return rt::Status::failure(options.library + ": the symbol \"" + mainSymbol +
+                                       "\" is missing or not bound to class main");
         }
 
         host.state.add("bookToPlay", [] { return globalSettings::bookToPlay; });

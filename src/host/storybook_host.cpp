@@ -54,8 +54,8 @@ rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
 
     device_ = std::make_unique<rt::DeviceInfo>(setup_.device);
     device_->setDisplaySize(setup_.width, setup_.height);
-    stage_->root()->addEventListener(rt::stageEvents::resize,
-                                     [this](rt::Event&) { device_->setDisplaySize(stage_->width(), stage_->height()); });
+    stage_->root()->addEventListener(
+        rt::stageEvents::resize, [this](rt::Event&) { device_->setDisplaySize(stage_->width(), stage_->height()); });
 
     auto data = rt::PrivateFolder::forDesktop(kOrg, kApp, setup_.dataDir);
     if (!data) return rt::Status::failure("the data folder: " + data.error());
@@ -70,8 +70,9 @@ rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
     stage_->setSoundSink(&sound_->spanSink());
     rt::log("host: sound through the " + sound_->output().description());
 
-    context_ = std::make_unique<HostContext>(HostContext{*stage_, *device_, *installFolder_, *dataFolder_, *system_, *sound_,
-                                                         *renderer_, setup_.launchArgs, state_, backends.headless});
+    context_ =
+        std::make_unique<HostContext>(HostContext{*stage_, *device_, *installFolder_, *dataFolder_, *system_, *sound_,
+                                                  *renderer_, setup_.launchArgs, state_, backends.headless});
     state_.add("frame", [this] { return root_ ? std::to_string(root_->currentFrame()) : std::string("0"); });
     state_.add("label", [this] { return root_ ? root_->currentLabel() : std::string(); });
 
@@ -129,7 +130,8 @@ rt::Status StorybookHost::writeScreenPicture(const rt::PixelImage& picture, cons
 }
 
 AppEntry libraryEntry(std::string library, std::string symbol) {
-    return [library = std::move(library), symbol = std::move(symbol)](HostContext& host) -> rt::Result<std::shared_ptr<rt::Clip>> {
+    return [library = std::move(library),
+            symbol = std::move(symbol)](HostContext& host) -> rt::Result<std::shared_ptr<rt::Clip>> {
         registerSampleClasses();
         std::filesystem::path file = library;
         if (file.is_relative()) {

@@ -6,11 +6,13 @@
 
 namespace host {
 
-WindowFit WindowFit::make(int stageWidth, int stageHeight, int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
+WindowFit WindowFit::make(int stageWidth, int stageHeight, int windowWidth, int windowHeight, int pixelWidth,
+                          int pixelHeight) {
     WindowFit f;
     f.width = std::max(0, stageWidth);
     f.height = std::max(0, stageHeight);
-    if (stageWidth <= 0 || stageHeight <= 0 || windowWidth <= 0 || windowHeight <= 0 || pixelWidth <= 0 || pixelHeight <= 0)
+    if (stageWidth <= 0 || stageHeight <= 0 || windowWidth <= 0 || windowHeight <= 0 || pixelWidth <= 0 ||
+        pixelHeight <= 0)
         return f;
     f.pixelWidth_ = pixelWidth;
     f.pixelHeight_ = pixelHeight;

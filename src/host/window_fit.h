@@ -13,7 +13,8 @@ struct WindowFit {
     // A stage of stageWidth x stageHeight in a window of windowWidth x windowHeight points,
     // drawn into pixelWidth x pixelHeight pixels. A window of no size (minimised) shows the
     // stage unscaled at its top left.
-    static WindowFit make(int stageWidth, int stageHeight, int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
+    static WindowFit make(int stageWidth, int stageHeight, int windowWidth, int windowHeight, int pixelWidth,
+                          int pixelHeight);
 
     // Window pixels per stage pixel: the scale the frame is drawn at.
     double scale = 1;

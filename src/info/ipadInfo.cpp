@@ -37,7 +37,8 @@ void ipadInfo::removeFromDisplay() {
     if (!themc || !shell || themc->parent() != shell.get()) return;
     const int index = shell->childIndex(themc.get());
     shell->removeChild(themc.get());
-    if (auto placeholder = swapChild.lock(); placeholder && !placeholder->parent()) shell->addChildAt(placeholder, index);
+    if (auto placeholder = swapChild.lock(); placeholder && !placeholder->parent())
+        shell->addChildAt(placeholder, index);
     swapChild.reset();
 }
 

@@ -15,12 +15,12 @@
 #include "runtime/base/cancel_on_destroy.h"
 #include "runtime/services/install_folder.h"
 
-#define STORYBOOK_PLAYTIPS_LOADER_CLASS_FIELDS(X)                                       \
-    /* The current document text; saved in and restored from the settings record. */   \
-    X(std::string, playTipsText, {})                                                   \
-    /* A newer document was completed while the version display was on. */             \
-    X(bool, b_resetStartupVariable, false)                                             \
-    /* The shipped document has been read. */                                          \
+#define STORYBOOK_PLAYTIPS_LOADER_CLASS_FIELDS(X)                                    \
+    /* The current document text; saved in and restored from the settings record. */ \
+    X(std::string, playTipsText, {})                                                 \
+    /* A newer document was completed while the version display was on. */           \
+    X(bool, b_resetStartupVariable, false)                                           \
+    /* The shipped document has been read. */                                        \
     X(bool, b_loaded, false)
 
 namespace rt {

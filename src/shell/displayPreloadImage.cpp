@@ -47,9 +47,10 @@ void displayPreloadImage::takeScreenGrab() {
         return;
     }
     // The display size recorded by the fitting (the display's own until it is recorded).
-    const int width = resizeForAndroid::sizeRecorded() ? static_cast<int>(std::lround(resizeForAndroid::stageWidth)) : stage->width();
-    const int height =
-        resizeForAndroid::sizeRecorded() ? static_cast<int>(std::lround(resizeForAndroid::stageHeight)) : stage->height();
+    const int width =
+        resizeForAndroid::sizeRecorded() ? static_cast<int>(std::lround(resizeForAndroid::stageWidth)) : stage->width();
+    const int height = resizeForAndroid::sizeRecorded() ? static_cast<int>(std::lround(resizeForAndroid::stageHeight))
+                                                        : stage->height();
     mcbitmapdata = platform.renderer->snapshot(*scene, scene->globalMatrix(), width, height);
     if (!mcbitmapdata) return;
     putBackgroundUnder(*mcbitmapdata, platform.renderer->background());
@@ -65,7 +66,8 @@ void displayPreloadImage::takeScreenGrab() {
 void displayPreloadImage::destroy() {
     my_timedProcess.cancel();
     if (mybitMap) {
-        if (auto* overlay = mybitMap->parent(); overlay && overlay->childByName(sname) == mybitMap) overlay->removeChild(mybitMap);
+        if (auto* overlay = mybitMap->parent(); overlay && overlay->childByName(sname) == mybitMap)
+            overlay->removeChild(mybitMap);
     }
     mybitMap.reset();
     mcbitmapdata.reset();

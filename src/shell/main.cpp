@@ -46,7 +46,8 @@ constexpr int firstEngineeringFrame = 2, lastEngineeringFrame = 7;
 
 std::string lowerCase(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -96,7 +97,8 @@ void main::start() {
     onInvoke(platform.launchArgs);
     watchResetControl();
     if (auto* s = stage()) {
-        stageListeners_.push_back(rt::ListenerHandle::listen(s->root(), rt::stageEvents::activate, [this](rt::Event&) { onActivate(); }));
+        stageListeners_.push_back(
+            rt::ListenerHandle::listen(s->root(), rt::stageEvents::activate, [this](rt::Event&) { onActivate(); }));
         stageListeners_.push_back(
             rt::ListenerHandle::listen(s->root(), rt::stageEvents::deactivate, [this](rt::Event&) { onDeactivate(); }));
     }
@@ -106,7 +108,8 @@ void main::start() {
     loadData();
     if (globalSettings::launchNum < countedLaunches) ++globalSettings::launchNum;
     // 10. The version display and the two document readers, which start reading at once.
-    theshowversionInfo = std::make_unique<showversionInfoFromScroller>(std::static_pointer_cast<rt::Container>(shared()));
+    theshowversionInfo =
+        std::make_unique<showversionInfoFromScroller>(std::static_pointer_cast<rt::Container>(shared()));
     theupdatingCrossSells = std::make_unique<updatingCrossSells>(platform.installFolder);
     theplaytipsloader = std::make_unique<playtipsloader>(platform.installFolder);
     // 11. The parent-menu time-out, without a book.
@@ -148,7 +151,9 @@ main::~main() {
 
 rt::Stage* main::stage() const { return appPlatform::get().stage; }
 
-rt::ListenerHandle main::listen(const char* type, rt::Listener fn) { return rt::ListenerHandle::listen(shared(), type, std::move(fn)); }
+rt::ListenerHandle main::listen(const char* type, rt::Listener fn) {
+    return rt::ListenerHandle::listen(shared(), type, std::move(fn));
+}
 
 main::deviceFlags main::detectDevice(std::string_view osDescription) {
     const std::string d = lowerCase(osDescription);

@@ -60,17 +60,17 @@ class main;
 
 // The class-level members: the long-lived services made at start-up, the effects clip and
 // the application object itself. Reset in this order, the services first.
-#define STORYBOOK_MAIN_CLASS_FIELDS(X)                                                  \
-    X(std::unique_ptr<displayPreloadImage>, thedisplayPreloadImage, nullptr)            \
-    X(std::unique_ptr<updatingCrossSells>, theupdatingCrossSells, nullptr)              \
-    X(std::unique_ptr<playtipsloader>, theplaytipsloader, nullptr)                      \
-    X(std::unique_ptr<showversionInfoFromScroller>, theshowversionInfo, nullptr)        \
-    X(std::unique_ptr<titleTimeout>, MommyMenuTimeout, nullptr)                         \
-    X(std::unique_ptr<saveRetrieveDetails>, thesaveRetrieveDetails, nullptr)            \
-    X(std::unique_ptr<alertManager>, myAlert, nullptr)                                  \
-    X(std::unique_ptr<backgroundMusic>, bkgrndMusic, nullptr)                           \
-    /* The child "effects": one labelled segment per sound effect. */                   \
-    X(std::weak_ptr<rt::Clip>, sndEffects, {})                                          \
+#define STORYBOOK_MAIN_CLASS_FIELDS(X)                                           \
+    X(std::unique_ptr<displayPreloadImage>, thedisplayPreloadImage, nullptr)     \
+    X(std::unique_ptr<updatingCrossSells>, theupdatingCrossSells, nullptr)       \
+    X(std::unique_ptr<playtipsloader>, theplaytipsloader, nullptr)               \
+    X(std::unique_ptr<showversionInfoFromScroller>, theshowversionInfo, nullptr) \
+    X(std::unique_ptr<titleTimeout>, MommyMenuTimeout, nullptr)                  \
+    X(std::unique_ptr<saveRetrieveDetails>, thesaveRetrieveDetails, nullptr)     \
+    X(std::unique_ptr<alertManager>, myAlert, nullptr)                           \
+    X(std::unique_ptr<backgroundMusic>, bkgrndMusic, nullptr)                    \
+    /* The child "effects": one labelled segment per sound effect. */            \
+    X(std::weak_ptr<rt::Clip>, sndEffects, {})                                   \
     X(std::weak_ptr<main>, themainmc, {})
 
 class main : public rt::Clip, public appServiceProvider {

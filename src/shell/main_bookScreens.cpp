@@ -110,7 +110,8 @@ void main::setSimulation(simulation handler) {
         // take touches (the cover key stands in for it).
         control->setVisible(globalSettings::b_showSettings);
         control->setTouchEnabled(globalSettings::b_showSettings);
-        if (auto holder = std::dynamic_pointer_cast<rt::Container>(control)) holder->setTouchChildren(globalSettings::b_showSettings);
+        if (auto holder = std::dynamic_pointer_cast<rt::Container>(control))
+            holder->setTouchChildren(globalSettings::b_showSettings);
     }
     if (!control || handler == simulation::none) return;
     simulationControl_ = control;
@@ -128,10 +129,17 @@ void main::stopSimulation(simulation handler) {
 
 void main::simulateCover() {
     switch (simulationHandler_) {
-    case simulation::A: clickedA(); break;
-    case simulation::B: clickedB(); break;
-    case simulation::C: clickedC(); break;
-    case simulation::none: break;
+        case simulation::A:
+            clickedA();
+            break;
+        case simulation::B:
+            clickedB();
+            break;
+        case simulation::C:
+            clickedC();
+            break;
+        case simulation::none:
+            break;
     }
 }
 
@@ -162,5 +170,6 @@ void main::clickedC() {
 
 void main::audioIsFinishedfunc() {
     rt::log("Event Called");
-    if (globalSettings::bookToPlay != "menu" && mySceneController) mySceneController->showIDLESClosedWhenAudioIsFinished();
+    if (globalSettings::bookToPlay != "menu" && mySceneController)
+        mySceneController->showIDLESClosedWhenAudioIsFinished();
 }

@@ -48,7 +48,8 @@ void main::enterMommyMenu1() {
     theh = playGame1 ? playGame1->height() : -1;
     fit(playGame1);
     fit(childByName("playGame2"), theh);
-    for (const char* name : {"theMuteButton", "thelogo", "thehomeButton", "but_retShelf", "info"}) fit(childByName(name));
+    for (const char* name : {"theMuteButton", "thelogo", "thehomeButton", "but_retShelf", "info"})
+        fit(childByName(name));
     resizeForAndroid::expandToFillScreen(childByName("borderoverlay"));
 
     if (globalSettings::b_LaunchedFromWobblet) {

@@ -7,14 +7,15 @@
 #include "appbase/resizeForAndroid.h"
 #include "runtime/display/clip.h"
 
-playLogo::playLogo(std::shared_ptr<rt::Packages> packages, const std::string& file, unsigned int width, unsigned int height,
-                   std::weak_ptr<rt::Clip> owner)
+playLogo::playLogo(std::shared_ptr<rt::Packages> packages, const std::string& file, unsigned int width,
+                   unsigned int height, std::weak_ptr<rt::Clip> owner)
     : ldrWidth(width), ldrHeight(height), themc(std::move(owner)), packages_(std::move(packages)), file_(file) {
     if (!packages_) {
         rt::log("logo " + file + ": no packages to load from");
         return;
     }
-    logoLdr_ = packages_->loadLater(file, [this](const rt::Result<std::shared_ptr<const rt::Library>>& result) { logoReady(result); });
+    logoLdr_ = packages_->loadLater(
+        file, [this](const rt::Result<std::shared_ptr<const rt::Library>>& result) { logoReady(result); });
 }
 
 void playLogo::fail(const std::string& reason) {

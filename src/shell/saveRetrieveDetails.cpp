@@ -19,8 +19,8 @@ using rt::Value;
 constexpr double currentXmlFormat = 2;
 
 void wrongType(std::string_view key, const Value& v, Value::Type expected) {
-    rt::log("settings record: \"" + std::string(key) + "\" holds " + std::string(Value::typeName(v.type())) +
-            ", not " + std::string(Value::typeName(expected)) + "; the setting keeps its value");
+    rt::log("settings record: \"" + std::string(key) + "\" holds " + std::string(Value::typeName(v.type())) + ", not " +
+            std::string(Value::typeName(expected)) + "; the setting keeps its value");
 }
 
 // Each reader leaves the field alone when the key is missing or of another type.
@@ -94,8 +94,8 @@ bool isCurrentFormat(const std::string& text, std::string_view what) {
 }
 
 // A stored document and its version number travel together: both are taken, or neither.
-void readDocument(const Value::Map& m, std::string_view textKey, std::string_view versionKey,
-                  std::string_view what, std::string& text, double& version) {
+void readDocument(const Value::Map& m, std::string_view textKey, std::string_view versionKey, std::string_view what,
+                  std::string& text, double& version) {
     auto it = m.find(textKey);
     if (it == m.end()) return;
     const std::string* stored = it->second.text();

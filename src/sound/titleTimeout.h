@@ -14,10 +14,10 @@
 
 class sceneController;
 
-#define STORYBOOK_TITLE_TIMEOUT_CLASS_FIELDS(X)                                        \
-    /* The next start request is swallowed. */                                        \
-    X(bool, b_dontstartTimer, false)                                                   \
-    /* A title time-out has expired and the child has not interacted since. */        \
+#define STORYBOOK_TITLE_TIMEOUT_CLASS_FIELDS(X)                                \
+    /* The next start request is swallowed. */                                 \
+    X(bool, b_dontstartTimer, false)                                           \
+    /* A title time-out has expired and the child has not interacted since. */ \
     X(bool, b_timeout, false)
 
 class titleTimeout {

@@ -36,7 +36,8 @@ public:
         const fs::path fixture = fs::path(STORYBOOK_SOURCE_DIR) / "tests/app/fixture";
         fs::copy(fixture, folder_.path(), fs::copy_options::recursive);
         for (const char* part : {"books", "fonts", "sounds"})
-            if (fs::exists(buildInstallDir() / part)) fs::create_directory_symlink(buildInstallDir() / part, folder_.path() / part);
+            if (fs::exists(buildInstallDir() / part))
+                fs::create_directory_symlink(buildInstallDir() / part, folder_.path() / part);
     }
     const std::filesystem::path& path() const { return folder_.path(); }
 

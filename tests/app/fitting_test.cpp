@@ -103,8 +103,7 @@ TEST_F(Fitting, ExpandToScreenPlacesAndScales) {
         {"vertical trim of a box over both edges", 480, 800, 0, -20, 320, 520, 0, 0, -1, -1, true, false, 0, 6.667,
          1.5},
         {"the same box untrimmed", 480, 800, 0, -20, 320, 520, 0, 0, -1, -1, false, false, 0, 10, 1.5},
-        {"trim leaves a box inside the page alone", 480, 800, 20, 400, 60, 40, 0, 0, -1, -1, true, false, 30, 670,
-         1.5},
+        {"trim leaves a box inside the page alone", 480, 800, 20, 400, 60, 40, 0, 0, -1, -1, true, false, 30, 670, 1.5},
     };
     for (const Case& c : cases) {
         display(c.displayW, c.displayH);
@@ -208,10 +207,9 @@ TEST_F(Fitting, ProfileFrames) {
         int wantFrame;
     };
     const std::vector<Case> cases = {
-        {"both", "android2", true, true, 2},    // falls back to "android"
-        {"both", "android1", true, true, 3},
-        {"second", "android2", true, true, 3},
-        {"none", "android2", true, false, 1},   // keeps its frame
+        {"both", "android2", true, true, 2},  // falls back to "android"
+        {"both", "android1", true, true, 3},     {"second", "android2", true, true, 3},
+        {"none", "android2", true, false, 1},     // keeps its frame
         {"second", "android2", false, false, 1},  // fitting off: showAndroid does nothing
     };
     for (const Case& c : cases) {

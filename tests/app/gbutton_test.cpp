@@ -42,9 +42,7 @@ constexpr rt::Point kOff{20, 20};
 
 class Button : public StageAppTest {
 protected:
-    Button() {
-        services = appServices::install(recorder);
-    }
+    Button() { services = appServices::install(recorder); }
 
     // Records the effects and quits the buttons ask the app's services for.
     struct recordingServices : appServiceProvider {

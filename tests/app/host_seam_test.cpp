@@ -54,17 +54,22 @@ TEST_F(HostSeam, TheProgramRunsTheAppByDefault) {
         std::string out;
     };
     const Case cases[] = {
-        {{}, "frame=178 label=mommyMenu1 bookToPlay=menu MODE=ReadToMe launchNum=1\nb_LaunchedFromWobblet=false\n"
-             "b_showSettings=false\n"},
+        {{},
+         "frame=178 label=mommyMenu1 bookToPlay=menu MODE=ReadToMe launchNum=1\nb_LaunchedFromWobblet=false\n"
+         "b_showSettings=false\n"},
         {{"--launch-arg", "pellowin://wobblet/open"},
          "frame=178 label=mommyMenu1 bookToPlay=menu MODE=ReadToMe launchNum=2\nb_LaunchedFromWobblet=true\n"
          "b_showSettings=false\n"},
-        {{"--engineering"}, "frame=2 label= bookToPlay=menu MODE=ReadToMe launchNum=3\nb_LaunchedFromWobblet=false\n"
-                            "b_showSettings=true\n"},
+        {{"--engineering"},
+         "frame=2 label= bookToPlay=menu MODE=ReadToMe launchNum=3\nb_LaunchedFromWobblet=false\n"
+         "b_showSettings=true\n"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> argv{kProgram,        "--headless", "--script", script, "--install-dir", fixture.path().string(),
-                                      "--data-dir", (data.path() / "data").string(), "--log", (data.path() / "log.txt").string()};
+        std::vector<std::string> argv{kProgram,        "--headless",
+                                      "--script",      script,
+                                      "--install-dir", fixture.path().string(),
+                                      "--data-dir",    (data.path() / "data").string(),
+                                      "--log",         (data.path() / "log.txt").string()};
         argv.insert(argv.end(), c.options.begin(), c.options.end());
         auto r = host::test::runChild(argv, {}, data.path().string(), kLimit);
         ASSERT_TRUE(r.started);

@@ -23,14 +23,30 @@ protected:
 
         rt::LibraryBuilder b;
         b.rect("box", 0, 0, 80, 40, 0xf4a261);
-        b.clip("borders").frames(3).label("android", 1).label("android1", 2).label("android2", 3).bind("MummyMenu_Borders_17").place(
-            1, "box", "art", 1, 3);
+        b.clip("borders")
+            .frames(3)
+            .label("android", 1)
+            .label("android1", 2)
+            .label("android2", 3)
+            .bind("MummyMenu_Borders_17")
+            .place(1, "box", "art", 1, 3);
         b.clip("ambient").frames(1).place(1, "box", "", 1, 1);
-        b.clip("cloud").frames(3).label("android", 1).label("android2", 2).bind("menucloud_15").place(1, "ambient", "ambient_4", 1, 3);
+        b.clip("cloud")
+            .frames(3)
+            .label("android", 1)
+            .label("android2", 2)
+            .bind("menucloud_15")
+            .place(1, "ambient", "ambient_4", 1, 3);
         b.clip("back2").frames(2).bind("backButtonMenu2_53").place(1, "box", "bkgrndhotspot", 1, 2);
         b.clip("back").frames(2).bind("backButtonMenu_111").place(1, "box", "", 1, 2);
         b.clip("border").frames(2).bind("boaderipadiphone1_232").place(1, "box", "", 1, 2);
-        b.clip("gameMenu").frames(3).label("menu", 1).label("game1", 2).label("game2", 3).bind("gameMenu_70").place(1, "box", "", 1, 3);
+        b.clip("gameMenu")
+            .frames(3)
+            .label("menu", 1)
+            .label("game1", 2)
+            .label("game2", 3)
+            .bind("gameMenu_70")
+            .place(1, "box", "", 1, 3);
         b.clip("logo").frames(17).bind("menu_AnimatingLogo_19").place(1, "box", "", 1, 17);
         b.clip("debugger").frames(2).bind("debuggerDialog_4").place(1, "box", "butClear", 1, 2);
         lib = b.build();

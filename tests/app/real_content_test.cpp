@@ -96,7 +96,8 @@ TEST_F(RealContent, ABookFromTheMenuToItsFirstPageAndBack) {
     EXPECT_EQ(globalSettings::bookToPlay, "game1");
 
     // Back goes through the download wait to the book choice.
-    const rt::Rect back = run->app().child<rt::Clip>("backBut")->childByName("backArt")->bounds(run->stage().root().get());
+    const rt::Rect back =
+        run->app().child<rt::Clip>("backBut")->childByName("backArt")->bounds(run->stage().root().get());
     run->stage().queueTouch(0, {back.x + back.width / 2, back.y + back.height / 2}, rt::TouchPhase::Press);
     run->stage().queueTouch(0, {back.x + back.width / 2, back.y + back.height / 2}, rt::TouchPhase::Release);
     run->advance(1000.0 / 24);
@@ -168,16 +169,18 @@ TEST_F(RealContent, TheReadingModeScreenTakesTapsOnlyOnItsControls) {
         run->stage().queueTouch(0, p, rt::TouchPhase::Release);
         run->advance(100);
         switch (c.goes) {
-        case Goes::nowhere: EXPECT_EQ(run->label(), "mommyMenu2") << p.x << ", " << p.y; break;
-        case Goes::back:
-            // Through the download wait, which may already have led on to the book choice.
-            EXPECT_TRUE(run->label() == "preloadmommyMenu1" || run->label() == "mommyMenu1") << run->label();
-            break;
-        case Goes::read:
-        case Goes::play:
-            EXPECT_EQ(run->label(), "game1") << p.x << ", " << p.y;
-            EXPECT_EQ(globalSettings::MODE, c.goes == Goes::read ? "ReadToMe" : "PlayToMe");
-            break;
+            case Goes::nowhere:
+                EXPECT_EQ(run->label(), "mommyMenu2") << p.x << ", " << p.y;
+                break;
+            case Goes::back:
+                // Through the download wait, which may already have led on to the book choice.
+                EXPECT_TRUE(run->label() == "preloadmommyMenu1" || run->label() == "mommyMenu1") << run->label();
+                break;
+            case Goes::read:
+            case Goes::play:
+                EXPECT_EQ(run->label(), "game1") << p.x << ", " << p.y;
+                EXPECT_EQ(globalSettings::MODE, c.goes == Goes::read ? "ReadToMe" : "PlayToMe");
+                break;
         }
     }
 }
@@ -348,7 +351,8 @@ TEST_F(RealContent, TheReadingModeControlsLineUpOnEveryDisplay) {
         ASSERT_EQ(run->label(), "mommyMenu2");
         auto* root = run->stage().root().get();
         const rt::Rect back = run->app().child<rt::Clip>("backBut")->childByName("backArt")->bounds(root);
-        const rt::Rect settings = run->app().child<rt::Clip>("theSettingsMenu")->childByName("but_settings")->bounds(root);
+        const rt::Rect settings =
+            run->app().child<rt::Clip>("theSettingsMenu")->childByName("but_settings")->bounds(root);
         const rt::Rect read = run->child("but_read")->bounds(root), play = run->child("but_play")->bounds(root);
         const double tolerance = 1.5 * resizeForAndroid::s();
         EXPECT_NEAR(back.y + back.height / 2, settings.y + settings.height / 2, tolerance);

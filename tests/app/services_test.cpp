@@ -112,7 +112,8 @@ TEST_F(Services, RenderQualityDropsOnlyOnEarlyModels) {
         auto run = atMenu(device);
         auto& renderer = run->host().renderer();
         appServices::setQuality(false);
-        EXPECT_EQ(renderer.quality(), std::string(device) == "ipad1" ? rt::RenderQuality::Medium : rt::RenderQuality::High);
+        EXPECT_EQ(renderer.quality(),
+                  std::string(device) == "ipad1" ? rt::RenderQuality::Medium : rt::RenderQuality::High);
         appServices::setQuality(true);
         EXPECT_EQ(renderer.quality(), rt::RenderQuality::High);
     }

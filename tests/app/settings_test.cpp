@@ -45,23 +45,57 @@ const char* const kPlayTipsV2 = R"(<info xmlFormatVersion="2" version="3"><tab i
 TEST_F(Settings, FirstRunKeepsEveryDefault) {
     // Every field as documented, by name and in order.
     const std::vector<std::pair<std::string, std::string>> defaults = {
-        {"sversion", "3.5"}, {"Development_build", "RC 2"}, {"bookToPlay", "menu"}, {"MODE", "ReadToMe"},
-        {"BG_Ground_Music_ON", "true"}, {"timeBeforeAnimationWhenClosed", "10"}, {"timeToPlayIdles", "10"},
-        {"UserName", "Child's Name"}, {"UserNameOrginal", "Child's Name"}, {"b_LaunchedFromWobblet", "false"},
-        {"timebeforepowerOff", "5"}, {"b_showHomeButton", "true"}, {"b_showArrows", "true"},
-        {"fadeonClose", "false"}, {"b_autoPlay_ReadMode", "false"}, {"b_NarratorOn", "true"},
-        {"r_ValueL", "10"}, {"g_ValueL", "10"}, {"b_ValueL", "10"}, {"r_ValueU", "100"}, {"g_ValueU", "100"},
-        {"b_ValueU", "100"}, {"lowerLimitThreshold", "10"}, {"upperLimitThreshold", "70"},
-        {"delaytimemin", "200"}, {"showCameraLog", "false"}, {"b_Enablecamera", "false"},
-        {"i_ratioRed", "1.2"}, {"i_ratioBlue", "1.4"}, {"thresholdTestaL", "500"}, {"thresholdTestaU", "550"},
-        {"b_EnableMag", "false"}, {"i_MagUpdateInterval", "100"}, {"i_MagDuration", "400"},
-        {"showAnimatingLogo", "true"}, {"b_showHotSpots", "false"}, {"b_enableTouchClosed", "false"},
-        {"b_showSettings", "false"}, {"b_MuteAudio", "false"}, {"b_firstTimeStarted", "true"},
-        {"adUpdated", "1"}, {"playTipsUpdated", "1"}, {"adRandomNumber", "-1"}, {"b_showVersionInfo", "false"},
+        {"sversion", "3.5"},
+        {"Development_build", "RC 2"},
+        {"bookToPlay", "menu"},
+        {"MODE", "ReadToMe"},
+        {"BG_Ground_Music_ON", "true"},
+        {"timeBeforeAnimationWhenClosed", "10"},
+        {"timeToPlayIdles", "10"},
+        {"UserName", "Child's Name"},
+        {"UserNameOrginal", "Child's Name"},
+        {"b_LaunchedFromWobblet", "false"},
+        {"timebeforepowerOff", "5"},
+        {"b_showHomeButton", "true"},
+        {"b_showArrows", "true"},
+        {"fadeonClose", "false"},
+        {"b_autoPlay_ReadMode", "false"},
+        {"b_NarratorOn", "true"},
+        {"r_ValueL", "10"},
+        {"g_ValueL", "10"},
+        {"b_ValueL", "10"},
+        {"r_ValueU", "100"},
+        {"g_ValueU", "100"},
+        {"b_ValueU", "100"},
+        {"lowerLimitThreshold", "10"},
+        {"upperLimitThreshold", "70"},
+        {"delaytimemin", "200"},
+        {"showCameraLog", "false"},
+        {"b_Enablecamera", "false"},
+        {"i_ratioRed", "1.2"},
+        {"i_ratioBlue", "1.4"},
+        {"thresholdTestaL", "500"},
+        {"thresholdTestaU", "550"},
+        {"b_EnableMag", "false"},
+        {"i_MagUpdateInterval", "100"},
+        {"i_MagDuration", "400"},
+        {"showAnimatingLogo", "true"},
+        {"b_showHotSpots", "false"},
+        {"b_enableTouchClosed", "false"},
+        {"b_showSettings", "false"},
+        {"b_MuteAudio", "false"},
+        {"b_firstTimeStarted", "true"},
+        {"adUpdated", "1"},
+        {"playTipsUpdated", "1"},
+        {"adRandomNumber", "-1"},
+        {"b_showVersionInfo", "false"},
         {"orginaltheURL", "http://updates.pellowin.example/vododeror/infant/"},
         {"testURL", "http://test.pellowin.example/vododeror/infant/"},
-        {"theURL", "http://updates.pellowin.example/vododeror/infant/"}, {"Language", "qe"},
-        {"iPhoneOnly", "false"}, {"launchNum", "0"}, {"AppID", "storybookandroid"},
+        {"theURL", "http://updates.pellowin.example/vododeror/infant/"},
+        {"Language", "qe"},
+        {"iPhoneOnly", "false"},
+        {"launchNum", "0"},
+        {"AppID", "storybookandroid"},
     };
     std::vector<std::string> names;
     for (auto& [name, value] : defaults) names.push_back(name);
@@ -108,12 +142,12 @@ TEST_F(Settings, AllThirteenKeysRoundTripWithTheirTypes) {
     auto obj = storedObj();
     ASSERT_TRUE(obj && obj->map());
     const std::vector<std::pair<std::string, Value::Type>> keys = {
-        {"UserName", Value::Type::Text},          {"BG_Ground_Music_ON", Value::Type::Bool},
-        {"b_NarratorOn", Value::Type::Bool},      {"b_autoPlay_ReadMode", Value::Type::Bool},
+        {"UserName", Value::Type::Text},           {"BG_Ground_Music_ON", Value::Type::Bool},
+        {"b_NarratorOn", Value::Type::Bool},       {"b_autoPlay_ReadMode", Value::Type::Bool},
         {"b_firstTimeStarted", Value::Type::Bool}, {"adUpdated", Value::Type::Number},
-        {"adRandomNumber", Value::Type::Integer}, {"adXmlText", Value::Type::Text},
-        {"playTipsText", Value::Type::Text},      {"playTipsUpdated", Value::Type::Number},
-        {"b_showVersionInfo", Value::Type::Bool}, {"b_showHomeButton", Value::Type::Bool},
+        {"adRandomNumber", Value::Type::Integer},  {"adXmlText", Value::Type::Text},
+        {"playTipsText", Value::Type::Text},       {"playTipsUpdated", Value::Type::Number},
+        {"b_showVersionInfo", Value::Type::Bool},  {"b_showHomeButton", Value::Type::Bool},
         {"launchNum", Value::Type::Unsigned},
     };
     EXPECT_EQ(obj->map()->size(), keys.size());
@@ -173,14 +207,19 @@ void apply(const Fields& f) {
 }
 
 Fields current() {
-    return {gs::UserName, gs::launchNum, gs::adRandomNumber, gs::b_NarratorOn, updatingCrossSells::adXmlText,
-            gs::adUpdated, playtipsloader::playTipsText, gs::playTipsUpdated};
+    return {gs::UserName,
+            gs::launchNum,
+            gs::adRandomNumber,
+            gs::b_NarratorOn,
+            updatingCrossSells::adXmlText,
+            gs::adUpdated,
+            playtipsloader::playTipsText,
+            gs::playTipsUpdated};
 }
 
 std::ostream& operator<<(std::ostream& o, const Fields& f) {
-    return o << "{" << f.userName << ", " << f.launchNum << ", " << f.adRandomNumber << ", " << f.narratorOn
-             << ", ad '" << f.adXml << "' v" << f.adUpdated << ", tips '" << f.tipsXml << "' v" << f.tipsUpdated
-             << "}";
+    return o << "{" << f.userName << ", " << f.launchNum << ", " << f.adRandomNumber << ", " << f.narratorOn << ", ad '"
+             << f.adXml << "' v" << f.adUpdated << ", tips '" << f.tipsXml << "' v" << f.tipsUpdated << "}";
 }
 
 TEST_F(Settings, LoadRules) {
@@ -206,26 +245,34 @@ TEST_F(Settings, LoadRules) {
          Value(Value::Map{{"adXmlText", Value(kCrossSellV1)}, {"adUpdated", Value(9.0)}}), before,
          "xmlFormatVersion is not 2"},
         {"cross-sell document of format 2: both",
-         Value(Value::Map{{"adXmlText", Value(kCrossSellV2)}, {"adUpdated", Value(4.0)}}),
-         with([](Fields& f) { f.adXml = kCrossSellV2; f.adUpdated = 4; })},
+         Value(Value::Map{{"adXmlText", Value(kCrossSellV2)}, {"adUpdated", Value(4.0)}}), with([](Fields& f) {
+             f.adXml = kCrossSellV2;
+             f.adUpdated = 4;
+         })},
         {"play-tips document of format 2 and version 3: both",
-         Value(Value::Map{{"playTipsText", Value(kPlayTipsV2)}, {"playTipsUpdated", Value(3.0)}}),
-         with([](Fields& f) { f.tipsXml = kPlayTipsV2; f.tipsUpdated = 3; })},
+         Value(Value::Map{{"playTipsText", Value(kPlayTipsV2)}, {"playTipsUpdated", Value(3.0)}}), with([](Fields& f) {
+             f.tipsXml = kPlayTipsV2;
+             f.tipsUpdated = 3;
+         })},
         {"a document with a byte-order mark",
          Value(Value::Map{{"playTipsText", Value(bom + kPlayTipsV2)}, {"playTipsUpdated", Value(2.0)}}),
-         with([&](Fields& f) { f.tipsXml = bom + kPlayTipsV2; f.tipsUpdated = 2; })},
+         with([&](Fields& f) {
+             f.tipsXml = bom + kPlayTipsV2;
+             f.tipsUpdated = 2;
+         })},
         {"an empty stored document is not taken, nor its version",
-         Value(Value::Map{{"adXmlText", Value("")}, {"adUpdated", Value(7.0)}, {"playTipsText", Value("")},
+         Value(Value::Map{{"adXmlText", Value("")},
+                          {"adUpdated", Value(7.0)},
+                          {"playTipsText", Value("")},
                           {"playTipsUpdated", Value(7.0)}}),
          before},
         {"a document that is not XML", Value(Value::Map{{"adXmlText", Value("<storybook")}, {"adUpdated", Value(5.0)}}),
          before, "stored cross-sell document not taken: XML error"},
         {"a document without a format generation",
-         Value(Value::Map{{"playTipsText", Value("<info version=\"8\"/>")}, {"playTipsUpdated", Value(8.0)}}),
-         before},
+         Value(Value::Map{{"playTipsText", Value("<info version=\"8\"/>")}, {"playTipsUpdated", Value(8.0)}}), before},
         {"a version without its document is not taken", Value(Value::Map{{"adUpdated", Value(6.0)}}), before},
-        {"a document taken without a version keeps the version",
-         Value(Value::Map{{"adXmlText", Value(kCrossSellV2)}}), with([](Fields& f) { f.adXml = kCrossSellV2; })},
+        {"a document taken without a version keeps the version", Value(Value::Map{{"adXmlText", Value(kCrossSellV2)}}),
+         with([](Fields& f) { f.adXml = kCrossSellV2; })},
         {"a value of another type leaves its field alone",
          Value(Value::Map{{"launchNum", Value("3")}, {"b_NarratorOn", Value(0)}, {"UserName", Value("Ben")}}),
          with([](Fields& f) { f.userName = "Ben"; }), "\"launchNum\" holds text, not unsigned"},
@@ -299,7 +346,8 @@ TEST_F(Settings, WholeNumbersOfEitherIntegerTypeAreTakenWhenTheyFitTheField) {
     const Case cases[] = {
         {"launchNum", Value(std::int64_t{3}), 3},
         {"launchNum", Value(std::int64_t{0}), 0},
-        {"launchNum", Value(std::int64_t{std::numeric_limits<unsigned int>::max()}), std::numeric_limits<unsigned int>::max()},
+        {"launchNum", Value(std::int64_t{std::numeric_limits<unsigned int>::max()}),
+         std::numeric_limits<unsigned int>::max()},
         {"launchNum", Value(std::int64_t{std::numeric_limits<unsigned int>::max()} + 1), std::nullopt, outOfRange},
         {"launchNum", Value(std::int64_t{-1}), std::nullopt, outOfRange},
         {"launchNum", Value(std::numeric_limits<std::uint64_t>::max()), std::nullopt, outOfRange},
@@ -315,7 +363,8 @@ TEST_F(Settings, WholeNumbersOfEitherIntegerTypeAreTakenWhenTheyFitTheField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " stored as " + std::string(Value::typeName(c.stored.type())) + " " +
-                     ::testing::PrintToString(c.stored.toInteger()) + " / " + ::testing::PrintToString(c.stored.toUnsigned()));
+                     ::testing::PrintToString(c.stored.toInteger()) + " / " +
+                     ::testing::PrintToString(c.stored.toUnsigned()));
         rt::Log::instance().clearMemory();
         storeRecord(Value(Value::Map{{c.key, c.stored}}));
         gs::launchNum = static_cast<unsigned int>(kBefore);

@@ -330,7 +330,9 @@ TEST_F(Startup, DeviceDescriptions) {
         l.device = device;
         AppRun run(l);
         ASSERT_TRUE(run);
-        EXPECT_EQ((main::deviceFlags{appServices::b_isIPAD, appServices::b_isIPhone5, appServices::b_lowSpecDevice}), flags) << device;
+        EXPECT_EQ((main::deviceFlags{appServices::b_isIPAD, appServices::b_isIPhone5, appServices::b_lowSpecDevice}),
+                  flags)
+            << device;
     }
 }
 
@@ -383,11 +385,13 @@ TEST_F(Startup, BackAndHomeKeysQuitFromEveryScreen) {
         {"logo", [](AppRun& r) { r.advanceUntil([&] { return r.frame() == 10; }, 2000); }},
         {"download wait", [](AppRun& r) { r.reach("preloadmommyMenu1", 3000); }},
         {"parent menu", [](AppRun& r) { r.reach("mommyMenu1", 5000); }},
-        {"reading mode", [](AppRun& r) {
+        {"reading mode",
+         [](AppRun& r) {
              r.reach("mommyMenu1", 5000);
              r.tap("playGame1");
          }},
-        {"book", [](AppRun& r) {
+        {"book",
+         [](AppRun& r) {
              r.reach("mommyMenu1", 5000);
              r.tap("playGame2");
              r.tap("but_play");

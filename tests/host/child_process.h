@@ -44,14 +44,13 @@ public:
     ~Child() { stop(); }
 
     // extraEnv: "NAME=value" entries added to (or replacing) the environment.
-    bool start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, const std::string& outFile,
-               const std::string& errFile) {
+    bool start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+               const std::string& outFile, const std::string& errFile) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string entry = *e;
             bool replaced = false;
-            for (const auto& x : extraEnv)
-                replaced = replaced || entry.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
+            for (const auto& x : extraEnv) replaced = replaced || entry.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
             if (!replaced) env.push_back(entry);
         }
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());

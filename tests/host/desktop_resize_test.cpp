@@ -58,7 +58,8 @@ protected:
     }
     // False (and the test skipped) where SDL cannot open even its dummy window.
     bool open(int width, int height) {
-        auto made = DesktopHost::create(setupFor(width, height, data.path() / "desktop"), entryOf(stillScene(), "scene"));
+        auto made =
+            DesktopHost::create(setupFor(width, height, data.path() / "desktop"), entryOf(stillScene(), "scene"));
         if (!made) return false;
         host = std::move(made.value());
         host->stage().root()->addEventListener(rt::touch::press, [this](rt::Event& e) {
@@ -105,7 +106,8 @@ protected:
             for (int x = 0; x < window.width; ++x) {
                 const bool inside = x >= fit.x && x < fit.x + fit.width && y >= fit.y && y < fit.y + fit.height;
                 if (!inside && window.pixel(x, y) != kBlack)
-                    return ::testing::AssertionFailure() << "the bar at " << x << ", " << y << " is " << std::hex << window.pixel(x, y);
+                    return ::testing::AssertionFailure()
+                           << "the bar at " << x << ", " << y << " is " << std::hex << window.pixel(x, y);
             }
         return ::testing::AssertionSuccess();
     }
@@ -117,7 +119,8 @@ protected:
         const rt::PixelImage expected = headlessAt(host->stage().width(), host->stage().height(), fit.scale);
         ASSERT_EQ(expected.width, fit.width) << what;
         ASSERT_EQ(expected.height, fit.height) << what;
-        EXPECT_TRUE(rt::test::imagesMatch(crop(window, fit.x, fit.y, fit.width, fit.height), expected, {2, 0.0})) << what;
+        EXPECT_TRUE(rt::test::imagesMatch(crop(window, fit.x, fit.y, fit.width, fit.height), expected, {2, 0.0}))
+            << what;
         EXPECT_TRUE(barsAreBlack(window, fit)) << what;
     }
 

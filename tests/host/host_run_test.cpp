@@ -22,8 +22,15 @@ std::shared_ptr<const rt::Library> sceneLibrary() {
     rt::LibraryBuilder b("scene", 24);
     b.rect("box", 0, 0, 50, 50, 0x88aadd);
     b.rect("back", 0, 0, 200, 300, 0xfff0e0);
-    b.clip("scene").frames(48).label("start", 1).label("later", 25).place(1, "back", "back", 1, 48).key(1, 0, 0).place(
-        2, "box", "button", 1, 48).key(1, 100, 100).touch(true);
+    b.clip("scene")
+        .frames(48)
+        .label("start", 1)
+        .label("later", 25)
+        .place(1, "back", "back", 1, 48)
+        .key(1, 0, 0)
+        .place(2, "box", "button", 1, 48)
+        .key(1, 100, 100)
+        .touch(true);
     return b.build();
 }
 
@@ -144,10 +151,11 @@ TEST_F(HostRun, QuitEndsTheScriptFromTheScriptOrFromTheApp) {
     EXPECT_EQ(out, "");
     EXPECT_EQ(h->stage().clock().nowUs(), 100000);
 
-    auto other = headless(setupFor(200, 300, data.path()), [](HostContext& host) -> rt::Result<std::shared_ptr<rt::Clip>> {
-        host.stage.timers().once(500, [&host] { host.system.quit(); });
-        return std::make_shared<rt::Clip>();
-    });
+    auto other =
+        headless(setupFor(200, 300, data.path()), [](HostContext& host) -> rt::Result<std::shared_ptr<rt::Clip>> {
+            host.stage.timers().once(500, [&host] { host.system.quit(); });
+            return std::make_shared<rt::Clip>();
+        });
     ASSERT_TRUE(other);
     ASSERT_TRUE(runText(*other, "wait 2000\nstate\n", &out));
     EXPECT_EQ(out, "");

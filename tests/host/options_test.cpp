@@ -11,9 +11,9 @@ namespace host {
 namespace {
 
 TEST(HostOptions, EveryOptionIsTaken) {
-    auto o = parseHostOptions({"--size", "320x480", "--device=ipad", "--install-dir", "/i", "--data-dir", "/d", "--log", "/l",
-                               "--headless", "--script", "s.txt", "--launch-arg", "a b", "--launch-arg=", "--library",
-                               "x.lib", "--symbol", "root"});
+    auto o = parseHostOptions({"--size", "320x480", "--device=ipad", "--install-dir", "/i", "--data-dir", "/d", "--log",
+                               "/l", "--headless", "--script", "s.txt", "--launch-arg", "a b",
+                               "--launch-arg=", "--library", "x.lib", "--symbol", "root"});
     ASSERT_TRUE(o) << o.error();
     EXPECT_EQ(o->width, 320);
     EXPECT_EQ(o->height, 480);

@@ -37,7 +37,8 @@ TEST(Program, BadCommandLinesExitWithStatusTwoAndSayWhy) {
         {{"--headless"}, "--headless needs --script"},
         {{"--headless", "--script", tmp / "missing.txt"}, "missing.txt: cannot open the script"},
         {{"--headless", "--script", tmp / "bad.txt"}, "bad.txt:3: wrong number of arguments"},
-        {{"--install-dir", tmp / "nothing-here", "--headless", "--script", tmp / "bad.txt"}, "nothing-here is not there"},
+        {{"--install-dir", tmp / "nothing-here", "--headless", "--script", tmp / "bad.txt"},
+         "nothing-here is not there"},
     };
     for (const auto& [args, why] : cases) {
         std::vector<std::string> argv{kProgram};
@@ -54,8 +55,8 @@ TEST(Program, HeadlessRunsAScriptFromTheCommandLine) {
     const std::string shot = tmp / "shot.png", logFile = tmp / "debug.log";
     writeFile(tmp / "run.txt", "# a second of the sample, then hello\nwait 1020\nstate\ntap " + sampleSun(tmp) +
                                    "\nwait 100\nstate\nscreenshot " + shot + "\nquit\nstate\n");
-    auto r = runChild({kProgram, "--headless", "--size=320x480", "--device", "iphone5", "--script", tmp / "run.txt", "--data-dir",
-                       tmp / "data", "--log", logFile, "--library", "sample/sample.lib"},
+    auto r = runChild({kProgram, "--headless", "--size=320x480", "--device", "iphone5", "--script", tmp / "run.txt",
+                       "--data-dir", tmp / "data", "--log", logFile, "--library", "sample/sample.lib"},
                       {}, tmp.path().string(), kLimit);
     ASSERT_TRUE(r.started);
     ASSERT_FALSE(r.timedOut);
@@ -78,8 +79,8 @@ public:
         if (access(program.c_str(), X_OK) != 0) return program + " is not installed (Debian package xvfb)";
         int fds[2];
         if (pipe(fds) != 0) return "no pipe";
-        const bool started = server_.start({program, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x1200x24",
-                                            "-nolisten", "tcp", "-noreset"},
+        const bool started = server_.start({program, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                            "1024x1200x24", "-nolisten", "tcp", "-noreset"},
                                            {}, folder + "/xvfb.out", folder + "/xvfb.err");
         close(fds[1]);
         std::string number;
@@ -123,12 +124,14 @@ TEST(Program, DesktopWindowShowsWhatTheHeadlessHostShows) {
     // 20 ms after a frame, 1230 ms 22 ms after one), far from any frame's time, so the real
     // clock's jitter cannot move them to another frame.
     const std::string sun = sampleSun(tmp);
-    writeFile(tmp / "desktop.txt", "wait 1020\ntap " + sun + "\nwait 210\nscreenshot " + (tmp / "desktop.png").string() + "\nquit\n");
+    writeFile(tmp / "desktop.txt",
+              "wait 1020\ntap " + sun + "\nwait 210\nscreenshot " + (tmp / "desktop.png").string() + "\nquit\n");
     // The headless host also takes the picture a frame before.
-    writeFile(tmp / "headless.txt", "wait 1020\ntap " + sun + "\nwait 168\nscreenshot " + (tmp / "before.png").string() +
-                                        "\nwait 42\nscreenshot " + (tmp / "headless.png").string() + "\nquit\n");
-    auto headlessRun = runChild({kProgram, "--headless", "--size", "320x480", "--script", tmp / "headless.txt", "--data-dir",
-                                 tmp / "data", "--library", "sample/sample.lib"},
+    writeFile(tmp / "headless.txt", "wait 1020\ntap " + sun + "\nwait 168\nscreenshot " +
+                                        (tmp / "before.png").string() + "\nwait 42\nscreenshot " +
+                                        (tmp / "headless.png").string() + "\nquit\n");
+    auto headlessRun = runChild({kProgram, "--headless", "--size", "320x480", "--script", tmp / "headless.txt",
+                                 "--data-dir", tmp / "data", "--library", "sample/sample.lib"},
                                 {}, tmp.path().string(), kLimit);
     ASSERT_EQ(headlessRun.exitCode, 0) << headlessRun.err;
     auto expected = rt::loadImageFile(tmp / "headless.png");
@@ -141,14 +144,14 @@ TEST(Program, DesktopWindowShowsWhatTheHeadlessHostShows) {
     // a loaded machine) drops frames, and the desktop host says so in its log: such a run
     // shows another moment of the scene and is tried again, twice at most.
     for (int attempt = 1;; ++attempt) {
-        auto desktopRun = runChild({kProgram, "--size", "320x480", "--script", tmp / "desktop.txt", "--data-dir", tmp / "data",
-                                    "--library", "sample/sample.lib"},
-                                   // SDL loads the X11 libraries itself and unloads them at exit,
-                                   // so what they keep for the process looks like a leak of
-                                   // unknown code; the headless tests check this code for leaks.
-                                   {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                    "ASAN_OPTIONS=detect_leaks=0"},
-                                   tmp.path().string(), kLimit);
+        auto desktopRun = runChild(
+            {kProgram, "--size", "320x480", "--script", tmp / "desktop.txt", "--data-dir", tmp / "data", "--library",
+             "sample/sample.lib"},
+            // SDL loads the X11 libraries itself and unloads them at exit,
+            // so what they keep for the process looks like a leak of
+            // unknown code; the headless tests check this code for leaks.
+            {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
+            tmp.path().string(), kLimit);
         ASSERT_TRUE(desktopRun.started);
         ASSERT_FALSE(desktopRun.timedOut) << desktopRun.err;
         ASSERT_EQ(desktopRun.exitCode, 0) << desktopRun.err;

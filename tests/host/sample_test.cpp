@@ -28,10 +28,12 @@ TEST(Sample, ScriptTapsTheSceneAndTakesScreenshots) {
                         "wait 1020\nstate\nscreenshot " + a +
                             "\n"
                             "# the sun says hello\n"
-                            "tap " + sun + "\nwait 100\nstate\nscreenshot " + b +
+                            "tap " +
+                            sun + "\nwait 100\nstate\nscreenshot " + b +
                             "\n"
                             "# the chick hops\n"
-                            "tap " + chick + "\nwait 20\n",
+                            "tap " +
+                            chick + "\nwait 20\n",
                         &out));
     // 24 frames a second: frame 25 after a second; the tap jumps to "hello" (37) at the
     // next frame, which draws 37; the frame after that is on 38.
@@ -68,7 +70,8 @@ void expectSampleGolden(int width, int height) {
     const auto drawn = h->framesDrawn();
     h->advance(50);
     ASSERT_GT(h->framesDrawn(), drawn);
-    EXPECT_TRUE(rt::test::matchesGolden(h->frame(), "host/sample_" + std::to_string(width) + "x" + std::to_string(height) + ".png"));
+    EXPECT_TRUE(rt::test::matchesGolden(
+        h->frame(), "host/sample_" + std::to_string(width) + "x" + std::to_string(height) + ".png"));
 }
 
 TEST(Sample, GoldenAt320x480) { expectSampleGolden(320, 480); }

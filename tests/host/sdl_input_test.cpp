@@ -20,8 +20,8 @@ protected:
         for (const char* type : {rt::touch::press, rt::touch::move, rt::touch::release})
             root.addEventListener(type, [this, type](rt::Event& e) {
                 auto& t = static_cast<rt::TouchEvent&>(e);
-                seen.push_back(std::string(type) + " " + std::to_string(t.touchId()) + " " + std::to_string(int(t.stageX())) +
-                               "," + std::to_string(int(t.stageY())));
+                seen.push_back(std::string(type) + " " + std::to_string(t.touchId()) + " " +
+                               std::to_string(int(t.stageX())) + "," + std::to_string(int(t.stageY())));
             });
         root.addEventListener(rt::stageEvents::keyDown, [this](rt::Event& e) {
             seen.push_back("key " + std::to_string(static_cast<rt::KeyEvent&>(e).keyCode()));
@@ -86,8 +86,9 @@ using Seen = std::vector<std::string>;
 
 TEST_F(SdlInputTest, MouseIsTouchPointZeroAndMovesOnlyWhileHeld) {
     EXPECT_EQ(feed({mouse(SDL_MOUSEMOTION, 5, 5)}), Seen{});
-    EXPECT_EQ(feed({mouse(SDL_MOUSEBUTTONDOWN, 10, 20), mouse(SDL_MOUSEMOTION, 30, 40), mouse(SDL_MOUSEBUTTONUP, 30, 40)}),
-              (Seen{"touchBegin 0 10,20", "touchMove 0 30,40", "touchEnd 0 30,40"}));
+    EXPECT_EQ(
+        feed({mouse(SDL_MOUSEBUTTONDOWN, 10, 20), mouse(SDL_MOUSEMOTION, 30, 40), mouse(SDL_MOUSEBUTTONUP, 30, 40)}),
+        (Seen{"touchBegin 0 10,20", "touchMove 0 30,40", "touchEnd 0 30,40"}));
     EXPECT_EQ(feed({mouse(SDL_MOUSEMOTION, 5, 5), mouse(SDL_MOUSEBUTTONUP, 5, 5)}), Seen{});
     // SDL's mouse copies of touches are left out: the fingers bring them.
     EXPECT_EQ(feed({mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_TOUCH_MOUSEID)}), Seen{});
@@ -98,7 +99,8 @@ TEST_F(SdlInputTest, FingersAreSeparateTouchPointsInPixels) {
                     finger(SDL_FINGERMOTION, 9001, 0.75f, 0.25f)}),
               (Seen{"touchBegin 1 160,120", "touchBegin 2 80,240", "touchMove 1 240,120"}));
     // A lifted finger's id is free for the next one; the other keeps its own.
-    EXPECT_EQ(feed({finger(SDL_FINGERUP, 9001, 0.75f, 0.25f), finger(SDL_FINGERDOWN, 5, 0.0f, 1.0f), finger(SDL_FINGERUP, 77, 0.25f, 0.5f)}),
+    EXPECT_EQ(feed({finger(SDL_FINGERUP, 9001, 0.75f, 0.25f), finger(SDL_FINGERDOWN, 5, 0.0f, 1.0f),
+                    finger(SDL_FINGERUP, 77, 0.25f, 0.5f)}),
               (Seen{"touchEnd 1 240,120", "touchBegin 1 0,480", "touchEnd 2 80,240"}));
     // A finger never seen going down is ignored.
     EXPECT_EQ(feed({finger(SDL_FINGERMOTION, 123, 0.1f, 0.1f), finger(SDL_FINGERUP, 123, 0.1f, 0.1f)}), Seen{});
@@ -107,9 +109,11 @@ TEST_F(SdlInputTest, FingersAreSeparateTouchPointsInPixels) {
 TEST_F(SdlInputTest, PointerPositionsGoBackThroughTheWindowsFit) {
     // 800 x 900 points: the stage at 1.875, 100 pixels of bar on each side.
     fit = WindowFit::make(320, 480, 800, 900, 800, 900);
-    EXPECT_EQ(feed({mouse(SDL_MOUSEBUTTONDOWN, 100, 0), mouse(SDL_MOUSEMOTION, 400, 450), mouse(SDL_MOUSEBUTTONUP, 400, 450),
-                    finger(SDL_FINGERDOWN, 3, 0.125f, 1.0f), finger(SDL_FINGERMOTION, 3, 0.875f, 1.0f)}),
-              (Seen{"touchBegin 0 0,0", "touchMove 0 160,240", "touchEnd 0 160,240", "touchBegin 1 0,480", "touchMove 1 320,480"}));
+    EXPECT_EQ(
+        feed({mouse(SDL_MOUSEBUTTONDOWN, 100, 0), mouse(SDL_MOUSEMOTION, 400, 450), mouse(SDL_MOUSEBUTTONUP, 400, 450),
+              finger(SDL_FINGERDOWN, 3, 0.125f, 1.0f), finger(SDL_FINGERMOTION, 3, 0.875f, 1.0f)}),
+        (Seen{"touchBegin 0 0,0", "touchMove 0 160,240", "touchEnd 0 160,240", "touchBegin 1 0,480",
+              "touchMove 1 320,480"}));
     // A high-density window of 400 x 450 points and 800 x 900 pixels: the same places.
     fit = WindowFit::make(320, 480, 400, 450, 800, 900);
     // (finger 3 is still down, so the new one is touch point 2)
@@ -140,7 +144,8 @@ TEST_F(SdlInputTest, KeysAndTypedText) {
 TEST_F(SdlInputTest, WindowAndLifeCycle) {
     EXPECT_EQ(feed({window(SDL_WINDOWEVENT_FOCUS_LOST)}), Seen{"deactivate"});
     EXPECT_EQ(feed({window(SDL_WINDOWEVENT_RESTORED)}), Seen{"activate"});
-    EXPECT_EQ(feed({window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_FOCUS_GAINED)}), (Seen{"deactivate", "activate"}));
+    EXPECT_EQ(feed({window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_FOCUS_GAINED)}),
+              (Seen{"deactivate", "activate"}));
     SDL_Event bg{}, fg{};
     bg.type = SDL_APP_WILLENTERBACKGROUND;
     fg.type = SDL_APP_DIDENTERFOREGROUND;

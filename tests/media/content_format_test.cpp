@@ -81,7 +81,8 @@ end
     auto sameSegments = [](const std::vector<PathSegment>& a, const std::vector<PathSegment>& b) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i)
-            if (a[i].kind != b[i].kind || !(a[i].p == b[i].p) || !(a[i].c1 == b[i].c1) || !(a[i].c2 == b[i].c2)) return false;
+            if (a[i].kind != b[i].kind || !(a[i].p == b[i].p) || !(a[i].c1 == b[i].c1) || !(a[i].c2 == b[i].c2))
+                return false;
         return true;
     };
     EXPECT_TRUE(sameSegments(paths[0].segments, geometry::rect(1, 2, 3, 4)));
@@ -89,7 +90,8 @@ end
     EXPECT_EQ(paths[0].stroke.width, 0);
 
     EXPECT_TRUE(sameSegments(paths[1].segments, geometry::roundRect(0, 0, 40, 20, 5)));
-    EXPECT_EQ(paths[1].fill, Fill::linear({0, 0}, {0, 100}, {{0, {0xff0000, 1}}, {0.25, {0x00ff00, 128 / 255.0}}, {1, {0x0000ff, 1}}}));
+    EXPECT_EQ(paths[1].fill, Fill::linear({0, 0}, {0, 100},
+                                          {{0, {0xff0000, 1}}, {0.25, {0x00ff00, 128 / 255.0}}, {1, {0x0000ff, 1}}}));
     EXPECT_EQ(paths[1].stroke, (Stroke{2.5, {0xa0b0c0, 1}, Stroke::Join::Bevel, Stroke::Cap::Square}));
 
     EXPECT_TRUE(sameSegments(paths[2].segments, geometry::ellipse(10, 20, 30, 40)));
@@ -123,10 +125,10 @@ TEST(ContentFormat, PathData) {
     auto Z = [](double x, double y) { return PathSegment{K::Close, {x, y}, {}, {}}; };
     const PathCase cases[] = {
         {"M 1 2 L 3 4 Z", {M(1, 2), L(3, 4), Z(1, 2)}},
-        {"M1,2 3,4 5,6", {M(1, 2), L(3, 4), L(5, 6)}},                     // pairs after M are lines
+        {"M1,2 3,4 5,6", {M(1, 2), L(3, 4), L(5, 6)}},  // pairs after M are lines
         {"m 1 1 l 2 0 0 2 h -2 v -1", {M(1, 1), L(3, 1), L(3, 3), L(1, 3), L(1, 2)}},
         {"M 0 0 H 5 V 6", {M(0, 0), L(5, 0), L(5, 6)}},
-        {"M0-1.5e1L.5.5", {M(0, -15), L(0.5, 0.5)}},                         // numbers run together
+        {"M0-1.5e1L.5.5", {M(0, -15), L(0.5, 0.5)}},  // numbers run together
         {"M 0 0 C 1 2 3 4 5 6 S 9 10 11 12", {M(0, 0), C(1, 2, 3, 4, 5, 6), C(7, 8, 9, 10, 11, 12)}},
         {"M 0 0 c 1 1 2 2 3 3", {M(0, 0), C(1, 1, 2, 2, 3, 3)}},
         // A quadratic curve is the cubic with controls two thirds of the way to its one.

@@ -16,10 +16,43 @@ namespace {
 using namespace std::string_view_literals;
 
 const std::string_view snippets[] = {
-    "end\n", "\"", "\\", "\\\n", "//", "=", "#", "#zz", "\n", " ", "place main\n", "place sun\n", "key 0\n",
-    "key 99 x=\n", "frames=0-99999999", "frames=3-1", "depth=1", "maskedBy=sun", "name=sun", "M", "C 1 2", "Z",
-    "-", "..", "1e999", "nan", "\0"sv, "\xff\xfe", "\r", "\t", "clip x\n", "shape y\n",
-    "text z html\n line \"<a href=\"\n", "gradient g radial\n", "stop 2 #fff\n", "label intro 1\n", "sound ../x\n",
+    "end\n",
+    "\"",
+    "\\",
+    "\\\n",
+    "//",
+    "=",
+    "#",
+    "#zz",
+    "\n",
+    " ",
+    "place main\n",
+    "place sun\n",
+    "key 0\n",
+    "key 99 x=\n",
+    "frames=0-99999999",
+    "frames=3-1",
+    "depth=1",
+    "maskedBy=sun",
+    "name=sun",
+    "M",
+    "C 1 2",
+    "Z",
+    "-",
+    "..",
+    "1e999",
+    "nan",
+    "\0"sv,
+    "\xff\xfe",
+    "\r",
+    "\t",
+    "clip x\n",
+    "shape y\n",
+    "text z html\n line \"<a href=\"\n",
+    "gradient g radial\n",
+    "stop 2 #fff\n",
+    "label intro 1\n",
+    "sound ../x\n",
 };
 
 std::string mutate(std::string text, std::mt19937& rng) {
@@ -106,15 +139,17 @@ TEST_F(ContentFuzz, DamagedSamplesNeverCrash) {
 
 TEST_F(ContentFuzz, TokenSoupNeverCrashes) {
     std::mt19937 rng(7);
-    const char* words[] = {"clip", "shape", "text", "gradient", "bitmap", "library", "end", "place", "key", "label",
-                           "sound", "rect", "path", "line", "stop", "a", "b", "frames=1-3", "x=1", "tween",
-                           "maskedBy=a", "name=a", "fill=g", "\"M 0 0 L 1 1\"", "1", "0", "#ffffff", "file=a.png",
-                           "depth=2", "\n", "\n", "\n"};
+    const char* words[] = {
+        "clip", "shape",      "text",    "gradient",   "bitmap",     "library", "end",    "place",
+        "key",  "label",      "sound",   "rect",       "path",       "line",    "stop",   "a",
+        "b",    "frames=1-3", "x=1",     "tween",      "maskedBy=a", "name=a",  "fill=g", "\"M 0 0 L 1 1\"",
+        "1",    "0",          "#ffffff", "file=a.png", "depth=2",    "\n",      "\n",     "\n"};
     int loaded = 0;
     for (int i = 0; i < 500; ++i) {
         std::string text;
         int n = std::uniform_int_distribution<int>(1, 120)(rng);
-        for (int w = 0; w < n; ++w) text += std::string(words[std::uniform_int_distribution<std::size_t>(0, std::size(words) - 1)(rng)]) + " ";
+        for (int w = 0; w < n; ++w)
+            text += std::string(words[std::uniform_int_distribution<std::size_t>(0, std::size(words) - 1)(rng)]) + " ";
         checkOutcome(text, loaded);
         if (HasFatalFailure()) return;
     }

@@ -40,10 +40,10 @@ TEST(ContentNesting, ClipsNestUpToTheLimitAndNoFurther) {
         EXPECT_FALSE(r) << levelsInFile;
         ASSERT_EQ(faultsOf(r).size(), 1u) << r.error();
         const int over = maxClipNesting + 1;
-        EXPECT_EQ(faultsOf(r)[0], "books/deep.lib:" + std::to_string(2 + 3 * over) + ": symbol \"c" + std::to_string(over) +
-                                   "\", frame 1: placing \"c" + std::to_string(over - 1) + "\" here nests clips " +
-                                   std::to_string(over) + " deep, more than the " + std::to_string(maxClipNesting) +
-                                   " allowed");
+        EXPECT_EQ(faultsOf(r)[0], "books/deep.lib:" + std::to_string(2 + 3 * over) + ": symbol \"c" +
+                                      std::to_string(over) + "\", frame 1: placing \"c" + std::to_string(over - 1) +
+                                      "\" here nests clips " + std::to_string(over) + " deep, more than the " +
+                                      std::to_string(maxClipNesting) + " allowed");
     }
 }
 
@@ -52,7 +52,8 @@ TEST(ContentNesting, SharedPartsAreJudgedOnceNotPerPath) {
     std::string t = "shape dot\n  rect 0 0 1 1 fill=#000000\nend\nclip c0\n  place dot\nend\n";
     for (int i = 1; i <= 60; ++i) {
         std::string below = "c" + std::to_string(i - 1);
-        t += "clip c" + std::to_string(i) + "\n  place " + below + " name=left\n  place " + below + " name=right\nend\n";
+        t +=
+            "clip c" + std::to_string(i) + "\n  place " + below + " name=left\n  place " + below + " name=right\nend\n";
     }
     EXPECT_TRUE(loadText(t));
 }

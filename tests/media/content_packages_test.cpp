@@ -85,8 +85,11 @@ TEST_F(ContentPackages, FaultsAndRefusedPathsAddNothing) {
 
     install.write("outside.lib", "library outside\n");
     const std::pair<const char*, const char*> refused[] = {
-        {"../outside.lib", "package \"../outside.lib\": \"../outside.lib\" must stay inside its folder (no empty, . or .. parts)"},
-        {"books/../../outside.lib", "package \"books/../../outside.lib\": \"books/../../outside.lib\" must stay inside its folder (no empty, . or .. parts)"},
+        {"../outside.lib",
+         "package \"../outside.lib\": \"../outside.lib\" must stay inside its folder (no empty, . or .. parts)"},
+        {"books/../../outside.lib",
+         "package \"books/../../outside.lib\": \"books/../../outside.lib\" must stay inside its folder (no empty, . or "
+         ".. parts)"},
         {"/etc/passwd", "package \"/etc/passwd\": \"/etc/passwd\" must be relative to its folder"},
         {"", "package \"\": the file name is empty"},
         {"books\\page1.lib", "package \"books\\page1.lib\": \"books\\page1.lib\": use / between folders"},
@@ -129,7 +132,8 @@ TEST_F(ContentPackages, LoadLaterCompletesThroughTheCompletionQueue) {
     EXPECT_EQ(outside, "");  // refused at once, but reported like the others
     settle();
     EXPECT_EQ(broken, "books/broken.lib:3: symbol \"page9\", frame 1: placement of unknown symbol \"nowhere\"");
-    EXPECT_EQ(outside, "package \"../outside.lib\": \"../outside.lib\" must stay inside its folder (no empty, . or .. parts)");
+    EXPECT_EQ(outside,
+              "package \"../outside.lib\": \"../outside.lib\" must stay inside its folder (no empty, . or .. parts)");
     EXPECT_EQ(packages.names(), (std::vector<std::string>{"page1"}));
 }
 
@@ -145,7 +149,8 @@ TEST_F(ContentPackages, CancelledLoadsAndLoadsOutlivingTheirRegistryReportNothin
     // A registry destroyed with loads in flight: their completions never run.
     {
         Packages shortLived(install.path(), stage.completions());
-        for (int i = 0; i < 5; ++i) shortLived.loadLater("books/page1.lib", [&](const LibraryResult&) { called = true; });
+        for (int i = 0; i < 5; ++i)
+            shortLived.loadLater("books/page1.lib", [&](const LibraryResult&) { called = true; });
     }
     settle();
     EXPECT_FALSE(called);
@@ -158,7 +163,8 @@ TEST_F(ContentPackages, ClassCheckOnRequest) {
     packages.checkClassesWith(&registry);
     LibraryResult r = packages.load("books/bound.lib");
     ASSERT_EQ(faultsOf(r).size(), 1u);
-    EXPECT_EQ(faultsOf(r)[0], "books/bound.lib:2: symbol \"page\": bound to the class \"pageClass\", which is not registered");
+    EXPECT_EQ(faultsOf(r)[0],
+              "books/bound.lib:2: symbol \"page\": bound to the class \"pageClass\", which is not registered");
 
     std::string error;
     packages.loadLater("books/bound.lib", [&](const LibraryResult& later) { error = later.error(); });

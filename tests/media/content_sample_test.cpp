@@ -49,7 +49,9 @@ TEST(ContentSample, UsesEveryPartOfTheFormat) {
                 if (s.bitmap.image) seen.insert("bitmap");
                 break;
             case Symbol::Kind::Text:
-                seen.insert(s.text.kind == TextKind::Static ? "static text" : s.text.kind == TextKind::Input ? "input text" : "dynamic text");
+                seen.insert(s.text.kind == TextKind::Static  ? "static text"
+                            : s.text.kind == TextKind::Input ? "input text"
+                                                             : "dynamic text");
                 if (s.text.html && s.text.text.find("<a href=") != std::string::npos) seen.insert("html link");
                 if (s.text.autoSize != AutoSize::None) seen.insert("auto-size");
                 break;
@@ -74,10 +76,13 @@ TEST(ContentSample, UsesEveryPartOfTheFormat) {
             }
         }
     }
-    for (const char* feature : {"linear gradient", "radial gradient", "translucent colour", "stroke", "curves", "bitmap",
-                                "static text", "dynamic text", "input text", "html link", "auto-size", "labels",
-                                "bound class", "hello sound", "mask", "touch flags", "nested clip", "tween", "rotation",
-                                "alpha", "uneven scale"})
+    for (const char* feature : {"linear gradient", "radial gradient", "translucent colour",
+                                "stroke",          "curves",          "bitmap",
+                                "static text",     "dynamic text",    "input text",
+                                "html link",       "auto-size",       "labels",
+                                "bound class",     "hello sound",     "mask",
+                                "touch flags",     "nested clip",     "tween",
+                                "rotation",        "alpha",           "uneven scale"})
         EXPECT_TRUE(seen.count(feature)) << "the sample does not show: " << feature;
 }
 

@@ -33,9 +33,9 @@ struct GoldenTolerance {
 
 struct ImageDifference {
     bool sameSize = false;
-    std::int64_t pixels = 0;          // pixels compared
-    std::int64_t differing = 0;       // pixels with a channel beyond the tolerance
-    int largest = 0;                  // largest channel difference seen
+    std::int64_t pixels = 0;     // pixels compared
+    std::int64_t differing = 0;  // pixels with a channel beyond the tolerance
+    int largest = 0;             // largest channel difference seen
 };
 
 inline ImageDifference compareImages(const PixelImage& a, const PixelImage& b, int channelTolerance) {
@@ -61,8 +61,8 @@ inline ::testing::AssertionResult imagesMatch(const PixelImage& actual, const Pi
                                               GoldenTolerance tol = {}) {
     ImageDifference d = compareImages(actual, expected, tol.channel);
     if (!d.sameSize) {
-        return ::testing::AssertionFailure() << "sizes differ: " << actual.width << " x " << actual.height << " against "
-                                             << expected.width << " x " << expected.height;
+        return ::testing::AssertionFailure() << "sizes differ: " << actual.width << " x " << actual.height
+                                             << " against " << expected.width << " x " << expected.height;
     }
     if (double(d.differing) <= tol.share * double(d.pixels)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << d.differing << " of " << d.pixels << " pixels differ by more than "
@@ -82,13 +82,14 @@ inline ::testing::AssertionResult matchesGolden(const PixelImage& actual, const 
     const std::filesystem::path golden = goldenRoot() / relative;
     if (updatingGoldens()) {
         std::filesystem::create_directories(golden.parent_path());
-        if (auto saved = savePng(actual, golden.string()); !saved) return ::testing::AssertionFailure() << saved.error();
+        if (auto saved = savePng(actual, golden.string()); !saved)
+            return ::testing::AssertionFailure() << saved.error();
         return ::testing::AssertionSuccess();
     }
     auto expected = loadImageFile(golden.string());
     if (!expected) {
-        return ::testing::AssertionFailure() << expected.error()
-                                             << " (run with STORYBOOK_UPDATE_GOLDEN=1 to write the golden image)";
+        return ::testing::AssertionFailure()
+               << expected.error() << " (run with STORYBOOK_UPDATE_GOLDEN=1 to write the golden image)";
     }
     ::testing::AssertionResult result = imagesMatch(actual, *expected.value(), tol);
     if (result) return result;
@@ -103,7 +104,8 @@ inline ::testing::AssertionResult matchesGolden(const PixelImage& actual, const 
             for (int x = 0; x < actual.width; ++x) {
                 std::uint32_t p = actual.pixel(x, y), q = expected.value()->pixel(x, y);
                 int worst = 0;
-                for (int c = 0; c < 32; c += 8) worst = std::max(worst, std::abs(int((p >> c) & 0xff) - int((q >> c) & 0xff)));
+                for (int c = 0; c < 32; c += 8)
+                    worst = std::max(worst, std::abs(int((p >> c) & 0xff) - int((q >> c) & 0xff)));
                 diff->row(y)[x] = worst > tol.channel ? 0xffff0000u : 0xff000000u | ((p & 0xfefefe) >> 1);
             }
         savePng(*diff, out.string() + ".diff.png");

@@ -34,13 +34,15 @@ public:
         return {std::istreambuf_iterator<char>(in), {}};
     }
     void write(const std::string& file, const std::vector<std::uint8_t>& bytes) const {
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     fs::path dir;
 };
 
 // Writes a PNG with libpng directly, in any colour type: `rows` are the raw samples.
-void writePng(const std::string& file, int w, int h, int bitDepth, int colorType, const std::vector<std::vector<std::uint8_t>>& rows,
+void writePng(const std::string& file, int w, int h, int bitDepth, int colorType,
+              const std::vector<std::vector<std::uint8_t>>& rows,
               const std::function<void(png_structp, png_infop)>& extra = {}, bool interlaced = false) {
     std::FILE* f = std::fopen(file.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -48,7 +50,8 @@ void writePng(const std::string& file, int w, int h, int bitDepth, int colorType
     png_infop info = png_create_info_struct(png);
     png_init_io(png, f);
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), bitDepth, colorType,
-                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (extra) extra(png, info);
     png_write_info(png, info);
     std::vector<png_bytep> ptrs;
@@ -136,18 +139,43 @@ TEST_F(ImageFiles, EveryPngColourTypeDecodes) {
         {"gray 8-bit", 8, PNG_COLOR_TYPE_GRAY, {0x00, 0x80}, 0xff000000, 0xff808080},
         {"gray 16-bit", 16, PNG_COLOR_TYPE_GRAY, {0xff, 0xff, 0x00, 0x00}, 0xffffffff, 0xff000000},
         {"gray with alpha", 8, PNG_COLOR_TYPE_GRAY_ALPHA, {0xff, 0x80, 0x00, 0xff}, 0x80808080, 0xff000000},
-        {"gray with a transparent key", 8, PNG_COLOR_TYPE_GRAY, {0x00, 0xff}, 0x00000000, 0xffffffff,
+        {"gray with a transparent key",
+         8,
+         PNG_COLOR_TYPE_GRAY,
+         {0x00, 0xff},
+         0x00000000,
+         0xffffffff,
          [&](png_structp p, png_infop i) { png_set_tRNS(p, i, nullptr, 0, &grayKey); }},
         {"rgb 8-bit", 8, PNG_COLOR_TYPE_RGB, {255, 0, 0, 0, 255, 0}, 0xffff0000, 0xff00ff00},
-        {"rgb 16-bit", 16, PNG_COLOR_TYPE_RGB, {0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff}, 0xffff0000, 0xff0000ff},
+        {"rgb 16-bit",
+         16,
+         PNG_COLOR_TYPE_RGB,
+         {0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff},
+         0xffff0000,
+         0xff0000ff},
         {"rgba 8-bit", 8, PNG_COLOR_TYPE_RGBA, {255, 0, 0, 128, 0, 0, 255, 0}, 0x80800000, 0x00000000},
-        {"rgba 16-bit", 16, PNG_COLOR_TYPE_RGBA, {0, 0, 0xff, 0xff, 0, 0, 0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 0}, 0xff00ff00, 0},
-        {"palette with transparency", 8, PNG_COLOR_TYPE_PALETTE, {0, 1}, 0x00000000, 0xff0000ff,
+        {"rgba 16-bit",
+         16,
+         PNG_COLOR_TYPE_RGBA,
+         {0, 0, 0xff, 0xff, 0, 0, 0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 0},
+         0xff00ff00,
+         0},
+        {"palette with transparency",
+         8,
+         PNG_COLOR_TYPE_PALETTE,
+         {0, 1},
+         0x00000000,
+         0xff0000ff,
          [&](png_structp p, png_infop i) {
              png_set_PLTE(p, i, palette, 2);
              png_set_tRNS(p, i, paletteAlpha, 1, nullptr);
          }},
-        {"palette 2-bit", 2, PNG_COLOR_TYPE_PALETTE, {0x10}, 0xffff0000, 0xff0000ff,
+        {"palette 2-bit",
+         2,
+         PNG_COLOR_TYPE_PALETTE,
+         {0x10},
+         0xffff0000,
+         0xff0000ff,
          [&](png_structp p, png_infop i) { png_set_PLTE(p, i, palette, 2); }},
         {"interlaced", 8, PNG_COLOR_TYPE_RGB, {0, 0, 255, 255, 255, 255}, 0xff0000ff, 0xffffffff, {}, true},
     };
@@ -185,15 +213,16 @@ TEST_F(ImageFiles, JpegDecodesInColourAndGrey) {
 }
 
 TEST_F(ImageFiles, BadFilesGiveClearErrors) {
-    auto sample = pictureOf(64, 64, [](int x, int y) { return opaque(std::uint32_t(x * 4) << 16 | std::uint32_t(y * 4)); });
+    auto sample =
+        pictureOf(64, 64, [](int x, int y) { return opaque(std::uint32_t(x * 4) << 16 | std::uint32_t(y * 4)); });
     ASSERT_TRUE(savePng(*sample, path("whole.png")));
     auto gradient = [](int x, int y) { return std::uint32_t(x * 4) << 8 | std::uint32_t(y * 4); };
     writeJpeg(path("whole.jpg"), 64, 64, false, gradient);
     writeJpeg(path("progressive.jpg"), 64, 64, false, gradient, true);
     // Each colour component's base values in a scan of its own, then the details.
-    const std::vector<jpeg_scan_info> oneComponentAScan = {
-        {1, {0}, 0, 0, 0, 0}, {1, {1}, 0, 0, 0, 0}, {1, {2}, 0, 0, 0, 0},
-        {1, {0}, 1, 63, 0, 0}, {1, {1}, 1, 63, 0, 0}, {1, {2}, 1, 63, 0, 0}};
+    const std::vector<jpeg_scan_info> oneComponentAScan = {{1, {0}, 0, 0, 0, 0},  {1, {1}, 0, 0, 0, 0},
+                                                           {1, {2}, 0, 0, 0, 0},  {1, {0}, 1, 63, 0, 0},
+                                                           {1, {1}, 1, 63, 0, 0}, {1, {2}, 1, 63, 0, 0}};
     writeJpeg(path("scans.jpg"), 64, 64, false, gradient, false, oneComponentAScan);
     auto png = bytesOf(path("whole.png"));
     auto jpg = bytesOf(path("whole.jpg"));
@@ -204,7 +233,10 @@ TEST_F(ImageFiles, BadFilesGiveClearErrors) {
     for (std::size_t i = 0, seen = 0; i + 1 < scans.size() && !secondScan; ++i)
         if (scans[i] == 0xff && scans[i + 1] == 0xda && ++seen == 2) secondScan = i;
     ASSERT_GT(secondScan, 0u);
-    auto cut = [](std::vector<std::uint8_t> b, std::size_t keep) { b.resize(keep); return b; };
+    auto cut = [](std::vector<std::uint8_t> b, std::size_t keep) {
+        b.resize(keep);
+        return b;
+    };
     // Cut, then closed with an end-of-picture marker as if nothing were missing.
     auto cutAndEnded = [&](std::vector<std::uint8_t> b, std::size_t keep) {
         b = cut(b, keep);
@@ -225,7 +257,8 @@ TEST_F(ImageFiles, BadFilesGiveClearErrors) {
         {"header-only.png", cut(png, 30), "the PNG data is truncated"},
         {"half.jpg", cut(jpg, jpg.size() / 2), "the JPEG data is truncated"},
         {"start-only.jpg", cut(jpg, 4), "the JPEG data is truncated"},
-        {"cut-and-ended.jpg", cutAndEnded(jpg, jpg.size() / 2), "damaged JPEG data (Corrupt JPEG data: premature end of data segment)"},
+        {"cut-and-ended.jpg", cutAndEnded(jpg, jpg.size() / 2),
+         "damaged JPEG data (Corrupt JPEG data: premature end of data segment)"},
         {"cut-and-ended-progressive.jpg", cutAndEnded(progressive, progressive.size() / 2),
          "damaged JPEG data (Corrupt JPEG data: premature end of data segment)"},
         {"damaged.png", damaged, "damaged PNG data (IHDR: CRC error)"},
@@ -237,7 +270,8 @@ TEST_F(ImageFiles, BadFilesGiveClearErrors) {
         EXPECT_EQ(r.error(), path(c.file) + ": " + c.error);
     }
     // Files that cannot be read at all.
-    EXPECT_EQ(loadImageFile(path("missing.png")).error(), path("missing.png") + ": cannot be read: No such file or directory");
+    EXPECT_EQ(loadImageFile(path("missing.png")).error(),
+              path("missing.png") + ": cannot be read: No such file or directory");
     EXPECT_EQ(loadImageFile(dir.string()).error(), dir.string() + ": cannot be read: Is a directory");
     // Bytes in memory are named as the caller says.
     EXPECT_EQ(decodeImage(nullptr, 0, "photo").error(), "photo: not a PNG or JPEG picture");
@@ -325,7 +359,8 @@ TEST_F(ImageFiles, PicturesPastTheBudgetAreRefusedBeforeAllocating) {
         auto r = decodeImage(c.bytes.data(), c.bytes.size(), "p");
         EXPECT_FALSE(r) << c.name;
         EXPECT_EQ(r.error(), std::string("p: the picture is too large (") + c.size +
-                               " pixels; the most is 4096 a side and 64 MiB of pixels)") << c.name;
+                                 " pixels; the most is 4096 a side and 64 MiB of pixels)")
+            << c.name;
     }
 }
 
@@ -344,16 +379,21 @@ TEST_F(ImageFiles, APictureAtTheBudgetDecodesIntoOneBuffer) {
 TEST_F(ImageFiles, CutFilesFailBeforeSpendingThePictureBuffer) {
     // Within the budget, and cut: the cut must be found before 64 MiB are spent on pixels.
     auto png = blackPng(*this, "cut.png", maxPictureSide, maxPictureSide);
-    writeJpeg(path("cut.jpg"), maxPictureSide, maxPictureSide, true, [](int x, int y) { return std::uint32_t((x ^ y) & 0xff); });
+    writeJpeg(path("cut.jpg"), maxPictureSide, maxPictureSide, true,
+              [](int x, int y) { return std::uint32_t((x ^ y) & 0xff); });
     auto jpg = bytesOf(path("cut.jpg"));
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
         const char* error;
     } cases[] = {
-        {"PNG cut in half", {png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2)}, "p: the PNG data is truncated"},
+        {"PNG cut in half",
+         {png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2)},
+         "p: the PNG data is truncated"},
         {"JPEG of 649 bytes", {jpg.begin(), jpg.begin() + 649}, "p: the JPEG data is truncated"},
-        {"JPEG cut in half", {jpg.begin(), jpg.begin() + std::ptrdiff_t(jpg.size() / 2)}, "p: the JPEG data is truncated"},
+        {"JPEG cut in half",
+         {jpg.begin(), jpg.begin() + std::ptrdiff_t(jpg.size() / 2)},
+         "p: the JPEG data is truncated"},
     };
     for (auto& c : cases) {
         double rise = peakRiseMiB([&] { decodeImage(c.bytes.data(), c.bytes.size(), "p"); });
@@ -366,7 +406,8 @@ TEST_F(ImageFiles, SavingWhereNothingCanBeWrittenSaysSo) {
     auto img = pictureOf(2, 2, [](int, int) { return opaque(0); });
     std::string target = path("no-such-folder/shot.png");
     EXPECT_EQ(savePng(*img, target).error(), target + ": cannot be written: No such file or directory");
-    EXPECT_EQ(savePng(PixelImage{}, path("empty.png")).error(), path("empty.png") + ": cannot be written: the picture has no pixels");
+    EXPECT_EQ(savePng(PixelImage{}, path("empty.png")).error(),
+              path("empty.png") + ": cannot be written: the picture has no pixels");
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ TEST_P(RenderGolden, MatchesGoldenImage) {
     root().addChild(art);
     c.scene->build(*stage, *art, renderer);
     render();
-    EXPECT_TRUE(matchesGolden(frame, "render/" + c.scene->name + "_" + std::to_string(c.width) + "x" +
-                                         std::to_string(c.height) + ".png"));
+    EXPECT_TRUE(matchesGolden(
+        frame, "render/" + c.scene->name + "_" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RenderGolden, ::testing::ValuesIn(goldenCases()),

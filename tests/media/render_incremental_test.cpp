@@ -31,12 +31,14 @@ protected:
         maskShape = maskHolder->addChild(circleShape(140, 60, 30, 0x00ff00));
         root().addChild(maskHolder);
         masked->setMask(maskHolder);
-        picture = std::make_shared<Bitmap>(pictureOf(4, 4, [](int x, int y) { return opaque((x * 60) << 16 | (y * 60)); }), true);
+        picture = std::make_shared<Bitmap>(
+            pictureOf(4, 4, [](int x, int y) { return opaque((x * 60) << 16 | (y * 60)); }), true);
         picture->setPosition(20, 120);
         picture->setScale(8);
         root().addChild(picture);
-        star = root().addChild(shapeOf({makePath(polyline({{120, 180}, {150, 110}, {180, 180}, {110, 135}, {190, 135}}, true),
-                                                 Fill::solid(0xfcbf49), strokeOf(5, 0x264653, Stroke::Join::Miter))}));
+        star = root().addChild(
+            shapeOf({makePath(polyline({{120, 180}, {150, 110}, {180, 180}, {110, 135}, {190, 135}}, true),
+                              Fill::solid(0xfcbf49), strokeOf(5, 0x264653, Stroke::Join::Miter))}));
         video = std::make_shared<VideoSurface>(30, 20);
         video->setPosition(160, 10);
         root().addChild(video);
@@ -72,12 +74,15 @@ TEST_F(Incremental, EveryKindOfChangeGivesTheFullPicture) {
         {"a child added at the back", [&] { group->addChildAt(rectShape(10, 10, 30, 30, 0x000000), 0); }},
         {"a child removed", [&] { group->removeChild(b); }},
         {"children swapped", [&] { root().swapChildren(group.get(), masked.get()); }},
-        {"four in a row", [&] {
-             for (auto [x, y, rgb] : {std::tuple{0, 150, 0x111111u}, {80, 80, 0xff0000u}, {0, 180, 0x222222u}, {90, 90, 0x0000ffu}})
+        {"four in a row",
+         [&] {
+             for (auto [x, y, rgb] :
+                  {std::tuple{0, 150, 0x111111u}, {80, 80, 0xff0000u}, {0, 180, 0x222222u}, {90, 90, 0x0000ffu}})
                  reorder->addChild(rectShape(x, y, 30, 30, rgb));
              root().addChild(reorder);
          }},
-        {"the four reordered, each next to the same neighbour as before", [&] {
+        {"the four reordered, each next to the same neighbour as before",
+         [&] {
              // z a q b -> q b z a: a and b, which overlap, change places while each keeps
              // the object just before it.
              // (Moved within the parent, so that no object is touched itself.)
@@ -85,7 +90,8 @@ TEST_F(Incremental, EveryKindOfChangeGivesTheFullPicture) {
              reorder->setChildIndex(reorder->childAt(3).get(), 1);
              ASSERT_EQ(reorder->childAt(3)->contentBounds().x, 80);
          }},
-        {"a drawing redone from code", [&] {
+        {"a drawing redone from code",
+         [&] {
              auto s = std::make_shared<Shape>();
              s->graphics().beginFill(0x6d597a);
              s->graphics().drawRect(0, 0, 30, 30);
@@ -100,7 +106,8 @@ TEST_F(Incremental, EveryKindOfChangeGivesTheFullPicture) {
         {"a new picture", [&] { picture->setImage(pictureOf(2, 2, [](int, int) { return opaque(0x123456); })); }},
         {"smoothing off", [&] { picture->setSmoothing(false); }},
         {"a stroke with sharp corners turned", [&] { star->setRotation(7); }},
-        {"a video picture", [&] { video->setPicture(pictureOf(3, 2, [](int x, int) { return opaque(0x00ff00u * (x + 1) / 3); })); }},
+        {"a video picture",
+         [&] { video->setPicture(pictureOf(3, 2, [](int x, int) { return opaque(0x00ff00u * (x + 1) / 3); })); }},
         {"a container hidden", [&] { group->setVisible(false); }},
         {"an overlay picture", [&] { stage->overlay()->addChild(rectShape(50, 50, 100, 20, 0x000000, 0.5)); }},
         {"an object partly off the stage", [&] { star->setPosition(60, 40); }},
@@ -149,9 +156,9 @@ TEST_F(Incremental, WholeFramesWhenAskedOrWhenThePictureIsNew) {
 }
 
 TEST(DamageMerge, GivesFewDisjointRectanglesCoveringAllDamage) {
-    std::vector<Rect> in = {{0, 0, 10, 10},   {5, 5, 10, 10},  {100, 100, 5, 5}, {10, 0, 10, 10},
-                            {200, 0, 3, 3},   {0, 200, 3, 3},  {50, 50, 1, 1},   {300, 300, 2, 2},
-                            {400, 10, 2, 2},  {10, 400, 2, 2}, {250, 250, 4, 4}, {150, 350, 6, 6}};
+    std::vector<Rect> in = {{0, 0, 10, 10},  {5, 5, 10, 10},  {100, 100, 5, 5}, {10, 0, 10, 10},
+                            {200, 0, 3, 3},  {0, 200, 3, 3},  {50, 50, 1, 1},   {300, 300, 2, 2},
+                            {400, 10, 2, 2}, {10, 400, 2, 2}, {250, 250, 4, 4}, {150, 350, 6, 6}};
     auto out = DamageTracker::merge(in, 4);
     EXPECT_LE(out.size(), 4u);
     for (std::size_t i = 0; i < out.size(); ++i)

@@ -126,7 +126,8 @@ TEST_F(RenderRules, AGroupFadesAsOnePicture) {
     EXPECT_NEAR(greenOf(frame.pixel(20, 30)), 128, 2);
     // One shape's fill and stroke likewise.
     root().removeChildren();
-    auto ring = root().addChild(shapeOf({makePath(geometry::rect(20, 20, 60, 60), Fill::solid(0xff0000), strokeOf(10, 0x0000ff))}));
+    auto ring = root().addChild(
+        shapeOf({makePath(geometry::rect(20, 20, 60, 60), Fill::solid(0xff0000), strokeOf(10, 0x0000ff))}));
     ring->setAlpha(0.5);
     render();
     EXPECT_EQ(frame.pixel(20, 50), frame.pixel(16, 50));  // stroke over fill looks like stroke alone
@@ -164,13 +165,13 @@ TEST_F(RenderRules, GradientsRunFromStartToEndAndPadBeyond) {
     root().addChild(shapeOf({makePath(geometry::rect(0, 50, 100, 50),
                                       Fill::radial({50, 75}, 20, {{0, {0xffffff, 1}}, {1, {0x000000, 1}}}))}));
     render();
-    EXPECT_EQ(frame.pixel(5, 25), opaque(0xff0000));    // before the start: the first colour
-    EXPECT_EQ(frame.pixel(95, 25), opaque(0x0000ff));   // past the end: the last
+    EXPECT_EQ(frame.pixel(5, 25), opaque(0xff0000));   // before the start: the first colour
+    EXPECT_EQ(frame.pixel(95, 25), opaque(0x0000ff));  // past the end: the last
     EXPECT_NEAR(redOf(frame.pixel(50, 25)), 128, 4);
     EXPECT_NEAR(blueOf(frame.pixel(50, 25)), 128, 4);
-    EXPECT_GE(redOf(frame.pixel(50, 75)), 240);         // the centre
-    EXPECT_NEAR(redOf(frame.pixel(60, 75)), 128, 8);    // half way out
-    EXPECT_EQ(frame.pixel(95, 95), opaque(0x000000));   // beyond the radius
+    EXPECT_GE(redOf(frame.pixel(50, 75)), 240);        // the centre
+    EXPECT_NEAR(redOf(frame.pixel(60, 75)), 128, 8);   // half way out
+    EXPECT_EQ(frame.pixel(95, 95), opaque(0x000000));  // beyond the radius
 }
 
 TEST_F(RenderRules, BitmapSmoothingFiltersOnlyWhenAsked) {
@@ -196,7 +197,7 @@ TEST_F(RenderRules, BitmapOpacityAndTransparentPixels) {
     b->setPosition(20, 20);
     b->setAlpha(0.5);
     render();
-    EXPECT_NEAR(redOf(frame.pixel(22, 25)), 191, 2);   // half-transparent pixel, half faded
+    EXPECT_NEAR(redOf(frame.pixel(22, 25)), 191, 2);  // half-transparent pixel, half faded
     EXPECT_NEAR(redOf(frame.pixel(27, 25)), 128, 2);
     EXPECT_NEAR(blueOf(frame.pixel(27, 25)), 255, 1);
 }
@@ -264,7 +265,8 @@ TEST_F(RenderRules, VideoSurfaceScalesItsLatestPictureToItsBox) {
 }
 
 TEST_F(RenderRules, TextIsDrawnInsideItsBoxAtItsOpacity) {
-    ASSERT_TRUE(installTextEngine(STORYBOOK_BINARY_DIR "/install/fonts")) << "fonts are installed by the fonts_install target";
+    ASSERT_TRUE(installTextEngine(STORYBOOK_BINARY_DIR "/install/fonts"))
+        << "fonts are installed by the fonts_install target";
     auto text = std::make_shared<TextBox>();
     text->setBoxSize(60, 30);
     TextFormat f;
@@ -281,8 +283,8 @@ TEST_F(RenderRules, TextIsDrawnInsideItsBoxAtItsOpacity) {
         return d;
     };
     render();
-    EXPECT_LT(darkest(10, 10, 70, 40), 40);      // ink inside the box
-    EXPECT_EQ(darkest(70, 0, 100, 100), 255);    // none past its right edge
+    EXPECT_LT(darkest(10, 10, 70, 40), 40);    // ink inside the box
+    EXPECT_EQ(darkest(70, 0, 100, 100), 255);  // none past its right edge
     text->setAlpha(0.5);
     render();
     EXPECT_NEAR(darkest(10, 10, 70, 40), 128, 3);  // the darkest ink is half faded

@@ -22,7 +22,9 @@ std::shared_ptr<Container> checker(double x, double y, double w, double h, doubl
     c->addChild(rectShape(x, y, w, h, 0xffffff));
     for (int j = 0; j * cell < h; ++j)
         for (int i = 0; i * cell < w; ++i)
-            if ((i + j) % 2) c->addChild(rectShape(x + i * cell, y + j * cell, std::min(cell, w - i * cell), std::min(cell, h - j * cell), 0xb0b0b0));
+            if ((i + j) % 2)
+                c->addChild(rectShape(x + i * cell, y + j * cell, std::min(cell, w - i * cell),
+                                      std::min(cell, h - j * cell), 0xb0b0b0));
     return c;
 }
 
@@ -51,16 +53,17 @@ void masks(Stage&, Container& art, Renderer&) {
     auto disc = art.addChild(circleShape(160, 90, 65, kMaskGreen));
     bars->setMask(disc);
     // A gradient square masked by a turned rounded rectangle.
-    auto square = art.addChild(shapeOf({makePath(geometry::rect(40, 190, 240, 130),
-                                                 Fill::radial({160, 255}, 130, stops({{0, 0xffe8a3}, {0.6, 0xf4a261}, {1, 0x6d597a}})))}));
+    auto square = art.addChild(
+        shapeOf({makePath(geometry::rect(40, 190, 240, 130),
+                          Fill::radial({160, 255}, 130, stops({{0, 0xffe8a3}, {0.6, 0xf4a261}, {1, 0x6d597a}})))}));
     auto window = shapeOf({makePath(geometry::roundRect(-90, -45, 180, 90, 24), Fill::solid(kMaskGreen))});
     window->setPosition(160, 255);
     window->setRotation(20);
     art.addChild(window);
     square->setMask(window);
     // A gradient band masked by a container of two circles.
-    auto band = art.addChild(shapeOf({makePath(geometry::rect(20, 340, 280, 120),
-                                               Fill::linear({20, 0}, {300, 0}, stops({{0, 0x264653}, {1, 0xe9c46a}})))}));
+    auto band = art.addChild(shapeOf({makePath(
+        geometry::rect(20, 340, 280, 120), Fill::linear({20, 0}, {300, 0}, stops({{0, 0x264653}, {1, 0xe9c46a}})))}));
     auto holes = std::make_shared<Container>();
     holes->addChild(circleShape(90, 400, 45, kMaskGreen));
     holes->addChild(circleShape(230, 400, 45, kMaskGreen));
@@ -70,8 +73,9 @@ void masks(Stage&, Container& art, Renderer&) {
 
 void gradients(Stage&, Container& art, Renderer&) {
     paper(art);
-    art.addChild(shapeOf({makePath(geometry::rect(20, 20, 280, 70),
-                                   Fill::linear({20, 0}, {300, 0}, stops({{0, 0xd62828}, {0.5, 0xfcbf49}, {1, 0x003049}})))}));
+    art.addChild(
+        shapeOf({makePath(geometry::rect(20, 20, 280, 70),
+                          Fill::linear({20, 0}, {300, 0}, stops({{0, 0xd62828}, {0.5, 0xfcbf49}, {1, 0x003049}})))}));
     // Transparent stops over a checker show that gradient opacity is kept.
     art.addChild(checker(20, 110, 130, 130, 16));
     auto fade = stops({{0, 0x2a9d8f}, {1, 0x2a9d8f}});
@@ -141,8 +145,8 @@ void groupOpacity(Stage&, Container& art, Renderer&) {
     for (auto& k : each->children()) k->setAlpha(0.5);
     art.addChild(each);
     // One shape with a fill and a wide stroke fades as one picture too.
-    auto badge = art.addChild(shapeOf({makePath(geometry::ellipse(90, 270, 55, 55), Fill::solid(0xfcbf49),
-                                                strokeOf(22, 0x6d597a))}));
+    auto badge = art.addChild(
+        shapeOf({makePath(geometry::ellipse(90, 270, 55, 55), Fill::solid(0xfcbf49), strokeOf(22, 0x6d597a))}));
     badge->setAlpha(0.5);
     // Opacity multiplies down the tree.
     auto outer = std::make_shared<Container>();
@@ -196,7 +200,8 @@ std::shared_ptr<Container> medley() {
     Fill ball = Fill::radial({80, 100}, 60, stops({{0, 0xffffff}, {0.5, 0xf77f00}, {1, 0x5a189a}}));
     ball.focus = {60, 80};
     c->addChild(shapeOf({makePath(geometry::ellipse(80, 100, 60, 60), ball)}));
-    c->addChild(shapeOf({makePath(polyline(star(80, 260, 60), true), Fill::solid(0xfcbf49), strokeOf(6, 0x264653, Stroke::Join::Miter))}));
+    c->addChild(shapeOf({makePath(polyline(star(80, 260, 60), true), Fill::solid(0xfcbf49),
+                                  strokeOf(6, 0x264653, Stroke::Join::Miter))}));
     auto bars = c->addChild(stripes(20, 340, 120, 120, 6, 0xe76f51, 0x2a9d8f));
     auto disc = c->addChild(circleShape(80, 400, 55, kMaskGreen));
     bars->setMask(disc);

@@ -67,8 +67,8 @@ TEST_F(StageScale, PictureSizeRoundsAndNeverVanishes) {
         double scale;
         int expectW, expectH;
     } cases[] = {
-        {320, 480, 1, 320, 480},   {320, 480, 1.875, 600, 900}, {320, 480, 0.41667, 133, 200},
-        {3, 1, 0.1, 1, 1},         {0, 480, 2, 0, 960},
+        {320, 480, 1, 320, 480}, {320, 480, 1.875, 600, 900}, {320, 480, 0.41667, 133, 200},
+        {3, 1, 0.1, 1, 1},       {0, 480, 2, 0, 960},
     };
     for (const auto& c : cases) {
         const PictureSize s = Renderer::stagePictureSize(c.width, c.height, c.scale);

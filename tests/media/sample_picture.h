@@ -33,7 +33,8 @@ inline std::shared_ptr<PixelImage> drawSampleFlower() {
                     bool petal = false;
                     for (int i = 0; i < 5; ++i) {
                         double angle = -M_PI / 2 + i * 2 * M_PI / 5;
-                        double ex = px - (cx + petalDistance * std::cos(angle)), ey = py - (cy + petalDistance * std::sin(angle));
+                        double ex = px - (cx + petalDistance * std::cos(angle)),
+                               ey = py - (cy + petalDistance * std::sin(angle));
                         petal = petal || ex * ex + ey * ey <= petalRadius * petalRadius;
                     }
                     if (!petal) continue;

@@ -124,11 +124,16 @@ TEST_F(SoundTool, MistakesInAScoreNameTheLineAndWriteNothing) {
 
 TEST_F(SoundTool, SpeechIsTrimmedResampledAndLevelled) {
     // A quiet 22050 Hz "recording": half a second of silence, a second of tone, silence.
-    writeSoundFile(dir / "raw.wav", 22050, 1, 22050 * 2, [](int f, int) {
-        return f >= 11025 && f < 33075 ? static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * 200 * f / 22050)) : 0.0f;
-    }, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    writeSoundFile(
+        dir / "raw.wav", 22050, 1, 22050 * 2,
+        [](int f, int) {
+            return f >= 11025 && f < 33075 ? static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * 200 * f / 22050))
+                                           : 0.0f;
+        },
+        SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     std::string output;
-    ASSERT_EQ(soundgen("speech " + (dir / "raw.wav").string() + " " + (dir / "voice.ogg").string(), output), 0) << output;
+    ASSERT_EQ(soundgen("speech " + (dir / "raw.wav").string() + " " + (dir / "voice.ogg").string(), output), 0)
+        << output;
     auto r = loadSoundFile((dir / "voice.ogg").string());
     ASSERT_TRUE(r) << r.error();
     // One second of voice plus a short breath either side, not two seconds.

@@ -41,7 +41,8 @@ TEST_P(MixerRepeats, AVoiceEndsAfterItsPassesAndRaisesItsNoticeOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, MixerRepeats,
-                         ::testing::Values(RepeatCase{0, 1}, RepeatCase{1, 1}, RepeatCase{3, 3}, RepeatCase{1000, 1000}));
+                         ::testing::Values(RepeatCase{0, 1}, RepeatCase{1, 1}, RepeatCase{3, 3},
+                                           RepeatCase{1000, 1000}));
 
 TEST(Mixer, GlobalVolumeZeroSilencesTheMixWhileVoicesGoOn) {
     VirtualMix mix;

@@ -99,7 +99,8 @@ TEST_F(SpanSound, AMissingSoundIsLoggedOnceAndPlaysNothing) {
 TEST_F(SpanSound, NamesThatCouldLeaveTheSoundsFolderAreRefused) {
     // A real sound file one folder up: a name must not reach it.
     writeSoundFile(dir / "outside.wav", 44100, 1, 100, [](int, int) { return 0.5f; });
-    const std::vector<std::string> names{"", "../outside", "..", "a/b", "sub\\ramp", "ra\nmp", std::string("ra\0mp", 5), "x\x7f"};
+    const std::vector<std::string> names{
+        "", "../outside", "..", "a/b", "sub\\ramp", "ra\nmp", std::string("ra\0mp", 5), "x\x7f"};
     for (const std::string& name : names) {
         Log::instance().clearMemory();
         sink.spanStart(7, name, 0);
@@ -112,7 +113,8 @@ TEST_F(SpanSound, NamesThatCouldLeaveTheSoundsFolderAreRefused) {
 
 TEST_F(SpanSound, TheBankPrefersOggAndKeepsWhatItLoaded) {
     writeSoundFile(dir / "sounds" / "both.wav", 44100, 1, 100, [](int, int) { return 0.1f; });
-    writeSoundFile(dir / "sounds" / "both.ogg", 44100, 1, 300, [](int, int) { return 0.1f; }, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    writeSoundFile(
+        dir / "sounds" / "both.ogg", 44100, 1, 300, [](int, int) { return 0.1f; }, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
     auto first = bank.find("both");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->frames(), 300);
@@ -124,13 +126,14 @@ TEST_F(SpanSound, TheBankPrefersOggAndKeepsWhatItLoaded) {
 }
 
 TEST_F(SpanSound, PreloadedSoundsArriveThroughTheQueueAsWorkInFlight) {
-    writeSoundFile(dir / "sounds" / "other.ogg", 44100, 2, 500, [](int, int) { return 0.1f; }, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    writeSoundFile(
+        dir / "sounds" / "other.ogg", 44100, 2, 500, [](int, int) { return 0.1f; }, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
     std::filesystem::create_directories(dir / "sounds" / "ignored");
     std::ofstream(dir / "sounds" / "readme.txt") << "not a sound";
     CompletionQueue queue;
     bank.preloadAll(queue);
     ASSERT_TRUE(queue.waitIdle(std::chrono::seconds(10)));
-    EXPECT_EQ(queue.queued(), 2u);  // one completion a sound; the folder and the text are passed over
+    EXPECT_EQ(queue.queued(), 2u);   // one completion a sound; the folder and the text are passed over
     EXPECT_FALSE(bank.has("ramp"));  // not before the main thread takes it
     queue.drain();
     EXPECT_TRUE(bank.has("ramp"));

@@ -44,13 +44,16 @@ inline void writeSoundFile(const std::filesystem::path& path, int rate, int chan
 
 // Every sample the same value.
 inline std::shared_ptr<const SoundBuffer> constantSound(float value, std::int64_t frames) {
-    return std::make_shared<const SoundBuffer>("constant", std::vector<float>(static_cast<std::size_t>(frames * 2), value));
+    return std::make_shared<const SoundBuffer>("constant",
+                                               std::vector<float>(static_cast<std::size_t>(frames * 2), value));
 }
 
 // Sample i is i / frames on both sides, so a sample's value tells where in the sound it is.
 inline std::shared_ptr<const SoundBuffer> rampSound(std::int64_t frames) {
     std::vector<float> s(static_cast<std::size_t>(frames * 2));
-    for (std::int64_t i = 0; i < frames; ++i) s[static_cast<std::size_t>(2 * i)] = s[static_cast<std::size_t>(2 * i + 1)] = static_cast<float>(i) / static_cast<float>(frames);
+    for (std::int64_t i = 0; i < frames; ++i)
+        s[static_cast<std::size_t>(2 * i)] = s[static_cast<std::size_t>(2 * i + 1)] =
+            static_cast<float>(i) / static_cast<float>(frames);
     return std::make_shared<const SoundBuffer>("ramp", std::move(s));
 }
 

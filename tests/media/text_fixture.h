@@ -24,7 +24,8 @@ protected:
     void SetUp() override {
         auto* e = PangoTextEngine::installed();
         if (!e || e->fonts().folder() != shippedFonts()) {
-            ASSERT_TRUE(installTextEngine(shippedFonts())) << "no fonts in " << shippedFonts() << " (target fonts_install)";
+            ASSERT_TRUE(installTextEngine(shippedFonts()))
+                << "no fonts in " << shippedFonts() << " (target fonts_install)";
         }
     }
 

@@ -41,7 +41,8 @@ TEST_F(TextFonts, ShippedFamiliesResolveToTheShippedFiles) {
     for (auto& c : cases) {
         auto face = engine().fonts().resolve(c.family, c.bold, c.italic);
         EXPECT_EQ(face.family, c.family);
-        EXPECT_EQ(fs::weakly_canonical(face.file), dir / c.file) << c.family << " bold " << c.bold << " italic " << c.italic;
+        EXPECT_EQ(fs::weakly_canonical(face.file), dir / c.file)
+            << c.family << " bold " << c.bold << " italic " << c.italic;
     }
 }
 
@@ -56,7 +57,8 @@ TEST_F(TextFonts, OnlyTheGivenFolderIsSeen) {
     // A folder with Quicksand alone: Andika, though installed on the system, is not found.
     TempFolder tmp;
     fs::create_directories(tmp.path() / "nested");
-    fs::copy_file(fs::path(shippedFonts()) / "quicksand/Quicksand-Regular.ttf", tmp.path() / "nested/Quicksand-Regular.ttf");
+    fs::copy_file(fs::path(shippedFonts()) / "quicksand/Quicksand-Regular.ttf",
+                  tmp.path() / "nested/Quicksand-Regular.ttf");
     ASSERT_TRUE(installTextEngine(tmp.path().string()));
     auto face = engine().fonts().resolve("Andika");
     EXPECT_EQ(face.family, "Quicksand");

@@ -66,7 +66,8 @@ TEST(HtmlText, BoldItalicAndUnderlineRuns) {
 }
 
 TEST(HtmlText, ListItemsAreBulletedBlocks) {
-    HtmlText t = parseHtmlText("<p>Tips:</p><ul><li>Read <b>slowly</b></li><li>Point</li></ul><p align=\"center\">End</p>");
+    HtmlText t =
+        parseHtmlText("<p>Tips:</p><ul><li>Read <b>slowly</b></li><li>Point</li></ul><p align=\"center\">End</p>");
     ASSERT_EQ(t.blocks.size(), 4u);
     EXPECT_FALSE(t.blocks[0].bullet);
     EXPECT_TRUE(t.blocks[1].bullet);

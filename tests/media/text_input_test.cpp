@@ -39,12 +39,12 @@ TEST_F(TextLinks, TheLinkUnderAPoint) {
     };
     const Point web = pointAt(*b, 12);
     const Case cases[] = {
-        {pointAt(*b, 4), "page:2"},                  // "next"
-        {pointAt(*b, 0), std::nullopt},              // "Go"
-        {pointAt(*b, 8), std::nullopt},              // "or"
-        {web, "https://example.test/"},              // the second paragraph
-        {{390, web.y}, std::nullopt},                // right of the line's end
-        {{pointAt(*b, 4).x, 95}, std::nullopt},      // below the text
+        {pointAt(*b, 4), "page:2"},              // "next"
+        {pointAt(*b, 0), std::nullopt},          // "Go"
+        {pointAt(*b, 8), std::nullopt},          // "or"
+        {web, "https://example.test/"},          // the second paragraph
+        {{390, web.y}, std::nullopt},            // right of the line's end
+        {{pointAt(*b, 4).x, 95}, std::nullopt},  // below the text
     };
     for (auto& c : cases) EXPECT_EQ(linkAt(*b, c.p), c.href) << c.p.x << "," << c.p.y;
 
@@ -119,12 +119,22 @@ TEST_F(TextInput, MaxCharsCountsCharacters) {
     };
     const Case cases[] = {
         {3, "", "abcd", "abc"},
-        {3, "", "a\xC3\xA9" "b", "a\xC3\xA9" "b"},             // é is one character of two bytes
-        {2, "", "a\xC3\xA9" "b", "a\xC3\xA9"},                  // the cut keeps whole characters
-        {2, "a", "\xC3\xA9" "b", "a\xC3\xA9"},
-        {1, "", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5"},   // 日本
+        {3, "",
+         "a\xC3\xA9"
+         "b",
+         "a\xC3\xA9"
+         "b"},  // é is one character of two bytes
+        {2, "",
+         "a\xC3\xA9"
+         "b",
+         "a\xC3\xA9"},  // the cut keeps whole characters
+        {2, "a",
+         "\xC3\xA9"
+         "b",
+         "a\xC3\xA9"},
+        {1, "", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5"},  // 日本
         {2, "ab", "c", "ab"},
-        {0, "", "abcdef", "abcdef"},                            // 0: no limit
+        {0, "", "abcdef", "abcdef"},  // 0: no limit
     };
     for (auto& c : cases) {
         auto b = makeBox(300, 30);
@@ -161,9 +171,9 @@ TEST_F(TextInput, TheCaretBlinksInTheFocusedBoxOnTheStageClock) {
     EXPECT_TRUE(b->caretVisible());
     {
         Drawn d(*b);
-        EXPECT_GT(d.inked(), 15);                               // a caret one line high
-        EXPECT_EQ(d.inked(0, 0, 2, d.height()), 0);              // inside the gutter
-        EXPECT_EQ(d.inked(5, 0, d.width(), d.height()), 0);      // at the start of the text
+        EXPECT_GT(d.inked(), 15);                            // a caret one line high
+        EXPECT_EQ(d.inked(0, 0, 2, d.height()), 0);          // inside the gutter
+        EXPECT_EQ(d.inked(5, 0, d.width(), d.height()), 0);  // at the start of the text
     }
     // Shown and hidden for half a second each; the stage redraws only when it turns.
     renders = 0;
@@ -238,7 +248,7 @@ TEST_F(TextSelection, PressAndDragSelectsInASelectableBox) {
             EXPECT_EQ(b->selectionBegin(), 0u);
             EXPECT_EQ(b->selectionEnd(), 6u);
             EXPECT_GT(Drawn(*b).inked(), plainInk + 100);  // the highlight
-            stage.touch().press(1, from);                    // a new press starts afresh
+            stage.touch().press(1, from);                  // a new press starts afresh
             EXPECT_FALSE(b->hasSelection());
             stage.touch().release(1, from);
         } else {

@@ -59,11 +59,9 @@ TEST_F(TextLayout, WordWrapBreaksLinesAtTheBoxWidth) {
         int minLines, maxLines;
     };
     const Case cases[] = {
-        {true, false, 100, 1, 1},   // no wrap: one long line
-        {true, true, 1000, 1, 1},   // wraps, but everything fits
-        {true, true, 150, 3, 6},
-        {true, true, 60, 8, 12},
-        {false, true, 60, 1, 1},    // a single-line box never breaks
+        {true, false, 100, 1, 1},                                                    // no wrap: one long line
+        {true, true, 1000, 1, 1},                                                    // wraps, but everything fits
+        {true, true, 150, 3, 6},  {true, true, 60, 8, 12}, {false, true, 60, 1, 1},  // a single-line box never breaks
     };
     for (auto& c : cases) {
         auto b = makeBox(c.width, 100);
@@ -117,7 +115,8 @@ TEST_F(TextLayout, AlignmentPlacesLinesInTheBox) {
             b->setText("Moo");
             const BoxLayout& l = layoutOf(*b);
             double left = l.caretRect(*b, 0).x, right = l.caretRect(*b, 3).x;
-            EXPECT_NEAR(left, c.expectLeft * (area - (right - left)), 0.5) << "wrap " << wrap << " align " << int(c.align);
+            EXPECT_NEAR(left, c.expectLeft * (area - (right - left)), 0.5)
+                << "wrap " << wrap << " align " << int(c.align);
         }
     }
     // Justified text reaches both edges on every line but the last.
@@ -132,7 +131,8 @@ TEST_F(TextLayout, AlignmentPlacesLinesInTheBox) {
     ASSERT_GE(pango_layout_get_line_count(pl), 3);
     PangoRectangle first, last;
     pango_layout_line_get_extents(pango_layout_get_line_readonly(pl, 0), nullptr, &first);
-    pango_layout_line_get_extents(pango_layout_get_line_readonly(pl, pango_layout_get_line_count(pl) - 1), nullptr, &last);
+    pango_layout_line_get_extents(pango_layout_get_line_readonly(pl, pango_layout_get_line_count(pl) - 1), nullptr,
+                                  &last);
     EXPECT_NEAR(first.width / double(PANGO_SCALE), 200 - 2 * TextBox::gutter, 0.5);
     EXPECT_LT(last.width / double(PANGO_SCALE), 200 - 2 * TextBox::gutter - 10);
 }
@@ -278,7 +278,7 @@ TEST_F(TextLayout, DrawsInsideTheBoxOnly) {
             if (dc.alphaAt(x, y) > maxAlpha) {
                 maxAlpha = dc.alphaAt(x, y);
                 darkest = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(dc.surface) +
-                                                               y * cairo_image_surface_get_stride(dc.surface))[x];
+                                                                 y * cairo_image_surface_get_stride(dc.surface))[x];
             }
     EXPECT_NEAR(maxAlpha, 128, 2);
     EXPECT_NEAR((darkest >> 16) & 0xFF, 128, 2);  // premultiplied red

@@ -118,7 +118,10 @@ TEST(DisplayTree, HitTestFollowsTheDrawnShape) {
     disc->graphics().drawCircle(50, 50, 50);
     disc->setPosition(10, 10);
     root->addChild(disc);
-    struct Case { Point p; bool shape, hit; };
+    struct Case {
+        Point p;
+        bool shape, hit;
+    };
     for (auto c : {Case{{60, 60}, true, true}, Case{{15, 15}, true, false},  // the corner of the box is off the disc
                    Case{{15, 15}, false, true}, Case{{200, 60}, false, false}})
         EXPECT_EQ(disc->hitTestPoint(c.p, c.shape), c.hit) << c.p.x << "," << c.p.y << " shape " << c.shape;

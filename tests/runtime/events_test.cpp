@@ -18,10 +18,15 @@ protected:
         outer->addChild(inner);
     }
     void record(const std::shared_ptr<DisplayObject>& o, const std::string& tag, bool capture = false) {
-        o->addEventListener("ping", [this, tag](Event& e) {
-            std::string phase = e.phase() == EventPhase::Capturing ? "capture" : e.phase() == EventPhase::AtTarget ? "target" : "bubble";
-            seen.push_back(tag + ":" + phase);
-        }, capture);
+        o->addEventListener(
+            "ping",
+            [this, tag](Event& e) {
+                std::string phase = e.phase() == EventPhase::Capturing  ? "capture"
+                                    : e.phase() == EventPhase::AtTarget ? "target"
+                                                                        : "bubble";
+                seen.push_back(tag + ":" + phase);
+            },
+            capture);
     }
     std::shared_ptr<Container> outer = std::make_shared<Container>();
     std::shared_ptr<Container> inner = std::make_shared<Container>();
@@ -37,7 +42,8 @@ TEST_F(Events, CaptureTargetAndBubblePhasesInOrder) {
     record(stage.root(), "root");
     Event e("ping", true);
     inner->dispatchEvent(e);
-    EXPECT_EQ(seen, (std::vector<std::string>{"root:capture", "outer:capture", "inner:target", "outer:bubble", "root:bubble"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"root:capture", "outer:capture", "inner:target", "outer:bubble",
+                                              "root:bubble"}));
     seen.clear();
     inner->dispatchEvent(Event("ping", false));  // not bubbling
     EXPECT_EQ(seen, (std::vector<std::string>{"root:capture", "outer:capture", "inner:target"}));
@@ -94,16 +100,20 @@ TEST_F(Events, ListenerAddedOnALaterObjectOfThePathWaitsForTheNextEvent) {
     for (const auto& c : cases) {
         int added = 0;
         bool addedOnce = false;
-        c.runsOn->addEventListener("ping", [&](Event&) {
-            if (std::exchange(addedOnce, true)) return;
-            c.addsTo->addEventListener("ping", [&](Event&) { ++added; }, c.addsCapture);
-        }, c.runsInCapture);
+        c.runsOn->addEventListener(
+            "ping",
+            [&](Event&) {
+                if (std::exchange(addedOnce, true)) return;
+                c.addsTo->addEventListener(
+                    "ping", [&](Event&) { ++added; }, c.addsCapture);
+            },
+            c.runsInCapture);
         inner->dispatchEvent(Event("ping", true));
         EXPECT_EQ(added, 0) << c.what;
         inner->dispatchEvent(Event("ping", true));
         EXPECT_EQ(added, 1) << c.what;
-        for (DisplayObject* o : {static_cast<DisplayObject*>(stage.root().get()), static_cast<DisplayObject*>(outer.get()),
-                                 static_cast<DisplayObject*>(inner.get())})
+        for (DisplayObject* o : {static_cast<DisplayObject*>(stage.root().get()),
+                                 static_cast<DisplayObject*>(outer.get()), static_cast<DisplayObject*>(inner.get())})
             o->removeEventListeners("ping");
     }
 }
@@ -111,7 +121,8 @@ TEST_F(Events, ListenerAddedOnALaterObjectOfThePathWaitsForTheNextEvent) {
 TEST_F(Events, ListenerRemovedOnALaterObjectOfThePathIsNotCalled) {
     int outerCalls = 0;
     ListenerId onOuter = outer->addEventListener("ping", [&](Event&) { ++outerCalls; });
-    stage.root()->addEventListener("ping", [&](Event&) { outer->removeEventListener(onOuter); }, true);
+    stage.root()->addEventListener(
+        "ping", [&](Event&) { outer->removeEventListener(onOuter); }, true);
     inner->dispatchEvent(Event("ping", true));
     EXPECT_EQ(outerCalls, 0);
 }
@@ -162,7 +173,9 @@ TEST_F(Events, EventHandedOnToASecondDispatchLeavesTheFirstAsItWas) {
     // ends as any other does.
     std::optional<Event> kept;
     inner->removeEventListeners("ping");
-    inner->addEventListener("ping", [&](Event& e) { if (!kept) kept = e; });
+    inner->addEventListener("ping", [&](Event& e) {
+        if (!kept) kept = e;
+    });
     inner->dispatchEvent(Event("ping", true));
     ASSERT_TRUE(kept);
     elsewhere->removeEventListeners("ping");
@@ -188,14 +201,15 @@ TEST_F(Events, ListenerRemovingItselfAndDestroyingThePath) {
     std::weak_ptr<Container> weakInner = inner;
     inner->dispatchEvent(Event("ping", true));
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(bubbledToRoot);  // the path was fixed when the dispatch began
+    EXPECT_TRUE(bubbledToRoot);        // the path was fixed when the dispatch began
     EXPECT_TRUE(weakInner.expired());  // and let go once it ended
 }
 
 TEST_F(Events, PriorityOrdersListeners) {
     std::vector<int> order;
     inner->addEventListener("ping", [&](Event&) { order.push_back(1); });
-    inner->addEventListener("ping", [&](Event&) { order.push_back(2); }, false, 5);
+    inner->addEventListener(
+        "ping", [&](Event&) { order.push_back(2); }, false, 5);
     inner->addEventListener("ping", [&](Event&) { order.push_back(3); });
     inner->dispatchEvent(Event("ping"));
     EXPECT_EQ(order, (std::vector<int>{2, 1, 3}));

@@ -63,7 +63,9 @@ TEST_F(FirstFrames, AClipAddedOutsideFrameScriptsIsDrawnOnItsFrameOne) {
         int frameOneRuns = 0;
         spark->addFrameScript(1, [&] { ++frameOneRuns; });
         drawn.clear();
-        s.run([&] { (s.ontoOverlay ? stage.overlay() : std::static_pointer_cast<Container>(stage.root()))->addChild(spark); });
+        s.run([&] {
+            (s.ontoOverlay ? stage.overlay() : std::static_pointer_cast<Container>(stage.root()))->addChild(spark);
+        });
         driver.frames(3);
         EXPECT_EQ(drawn, (std::vector<int>{1, 2, 3}));
         EXPECT_EQ(frameOneRuns, 1);

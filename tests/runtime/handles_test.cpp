@@ -28,10 +28,15 @@ TEST_F(Handles, WhatAHandleHoldsEndsWithIt) {
         TimerHandle moved = std::move(kept);
         { TimerHandle gone = std::move(dropped); }
 
-        ListenerHandle listener = ListenerHandle::listen(target, "ping", [&](Event&) { ran.push_back("kept listener"); });
-        { auto gone = ListenerHandle::listen(target, "ping", [&](Event&) { ran.push_back("dropped listener"); }); }
+        ListenerHandle listener =
+            ListenerHandle::listen(target, "ping", [&](Event&) { ran.push_back("kept listener"); });
+        {
+            auto gone = ListenerHandle::listen(target, "ping", [&](Event&) { ran.push_back("dropped listener"); });
+        }
         FrameListenerHandle frame = FrameListenerHandle::listen(stage, [&] { ran.push_back("kept frame"); });
-        { auto gone = FrameListenerHandle::listen(stage, [&] { ran.push_back("dropped frame"); }); }
+        {
+            auto gone = FrameListenerHandle::listen(stage, [&] { ran.push_back("dropped frame"); });
+        }
 
         driver.advance(20);
         Event ping("ping");
@@ -40,7 +45,8 @@ TEST_F(Handles, WhatAHandleHoldsEndsWithIt) {
         EXPECT_TRUE(listener && frame);
     }
     auto has = [&](const std::string& what) { return std::find(ran.begin(), ran.end(), what) != ran.end(); };
-    for (const char* expected : {"kept timer", "new timer", "kept listener", "kept frame"}) EXPECT_TRUE(has(expected)) << expected;
+    for (const char* expected : {"kept timer", "new timer", "kept listener", "kept frame"})
+        EXPECT_TRUE(has(expected)) << expected;
     for (const char* unexpected : {"dropped timer", "replaced timer", "dropped listener", "dropped frame"})
         EXPECT_FALSE(has(unexpected)) << unexpected;
 

@@ -53,7 +53,10 @@ TEST_F(Time, FrameRateComesFromTheStage) {
 TEST_F(Time, FrameListenerRemovedDuringTheFrame) {
     std::vector<int> calls;
     FrameListenerId second = 0;
-    stage.addFrameListener([&] { calls.push_back(1); stage.removeFrameListener(second); });
+    stage.addFrameListener([&] {
+        calls.push_back(1);
+        stage.removeFrameListener(second);
+    });
     second = stage.addFrameListener([&] { calls.push_back(2); });
     driver.frames(2);
     EXPECT_EQ(calls, (std::vector<int>{1, 1}));
@@ -62,7 +65,8 @@ TEST_F(Time, FrameListenerRemovedDuringTheFrame) {
 TEST_F(Time, TweenIsLinearAndLandsOnItsEndValueAtItsDuration) {
     std::vector<double> values;
     bool done = false;
-    stage.tweens().start(0, 1, 250, [&](double v) { values.push_back(v); }, [&] { done = true; });
+    stage.tweens().start(
+        0, 1, 250, [&](double v) { values.push_back(v); }, [&] { done = true; });
     driver.advance(125);
     ASSERT_FALSE(values.empty());
     EXPECT_NEAR(values.back(), 0.5, 1e-9);  // the frame at 125 ms is halfway
@@ -78,7 +82,8 @@ TEST_F(Time, TweenIsLinearAndLandsOnItsEndValueAtItsDuration) {
 TEST_F(Time, StoppedTweenNeitherUpdatesNorCompletes) {
     int updates = 0;
     bool done = false;
-    TweenId id = stage.tweens().start(1, 0, 100, [&](double) { ++updates; }, [&] { done = true; });
+    TweenId id = stage.tweens().start(
+        1, 0, 100, [&](double) { ++updates; }, [&] { done = true; });
     driver.frames(1);
     stage.tweens().stop(id);
     int before = updates;
@@ -101,7 +106,8 @@ TEST_F(Time, TheFrameRunsItsStepsInOrder) {
     stage.tweens().start(0, 1, 0, [&](double) { steps.push_back("tween"); });
     stage.setRenderer([&](Stage&) { steps.push_back("render"); });
     stage.runFrame();
-    EXPECT_EQ(steps, (std::vector<std::string>{"timer", "completion", "input", "frame listener", "script", "tween", "render"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"timer", "completion", "input", "frame listener", "script", "tween",
+                                               "render"}));
     steps.clear();
     stage.runFrame();  // back to frame 1 (no script there); nothing else queued, and the change redraws
     EXPECT_EQ(steps, (std::vector<std::string>{"frame listener", "render"}));

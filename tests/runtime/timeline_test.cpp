@@ -134,7 +134,11 @@ TEST_F(Timeline, ChildrenAreOrderedByDepth) {
 TEST_F(Timeline, AJumpWhileAFrameIsBuiltLetsTheBuildFinishFirst) {
     LibraryBuilder b;
     b.rect("r", 0, 0, 5, 5);
-    b.clip("s").frames(10).place(1, "r", "early", 1, 4).place(2, "r", "b", 5, 6).place(3, "r", "c", 5, 6)
+    b.clip("s")
+        .frames(10)
+        .place(1, "r", "early", 1, 4)
+        .place(2, "r", "b", 5, 6)
+        .place(3, "r", "c", 5, 6)
         .place(4, "r", "late", 8, 10);
     auto c = show(b.build(), "s");
     bool jumped = false;
@@ -179,7 +183,10 @@ TEST_F(Scripts, RunOnEveryEntryOfTheFrame) {
     driver.frames(5);  // draws frame 1, then plays through 2..5
     EXPECT_EQ(c->currentFrame(), 5);
     EXPECT_EQ(runs, 1);
-    struct Jump { const char* name; std::function<void()> go; };
+    struct Jump {
+        const char* name;
+        std::function<void()> go;
+    };
     std::vector<Jump> jumps = {
         {"frame", [&] { c->gotoAndStop(5); }},
         {"label", [&] { c->gotoAndStop("five"); }},
@@ -269,8 +276,14 @@ TEST_F(Scripts, AChildThatJumpsItsParentLeavesTheEnteredFramesScriptToRun) {
 
 TEST_F(Scripts, ChainedJumpsEachRunOnce) {
     auto c = show(lib, "scene");
-    c->addFrameScript(2, [&] { calls.push_back("2"); c->gotoAndStop(4); });
-    c->addFrameScript(4, [&] { calls.push_back("4"); c->gotoAndPlay(6); });
+    c->addFrameScript(2, [&] {
+        calls.push_back("2");
+        c->gotoAndStop(4);
+    });
+    c->addFrameScript(4, [&] {
+        calls.push_back("4");
+        c->gotoAndPlay(6);
+    });
     c->addFrameScript(6, [&] { calls.push_back("6"); });
     c->gotoAndStop(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"2", "4", "6"}));
@@ -281,9 +294,8 @@ TEST_F(Scripts, ChainedJumpsEachRunOnce) {
 class Leaf : public Clip {
 public:
     explicit Leaf(const ClipInit& init) : Clip(init) {
-        addFrameScript(1, [this] {
-            log->push_back("leaf frame 1, has parent " + std::to_string(parent() != nullptr));
-        });
+        addFrameScript(1,
+                       [this] { log->push_back("leaf frame 1, has parent " + std::to_string(parent() != nullptr)); });
     }
     static inline std::vector<std::string>* log = nullptr;
 };
@@ -317,7 +329,10 @@ TEST_F(Scripts, CodeMadeClipRunsFrameOneWhenAdded) {
 
 TEST_F(Scripts, ScriptThatRemovesItsClipDoesNotCrash) {
     auto c = show(lib, "scene");
-    c->addFrameScript(2, [&] { stage.root()->removeChild(c); c.reset(); });
+    c->addFrameScript(2, [&] {
+        stage.root()->removeChild(c);
+        c.reset();
+    });
     driver.frames(3);
     EXPECT_EQ(stage.root()->numChildren(), 0);
 }
@@ -364,10 +379,16 @@ TEST_F(Timeline, SoundSpanRestartsAtTheFrameItIsOnWithoutASkip) {
         Kind report;
     };
     const Case cases[] = {
-        {"gotoAndPlay to the frame it plays", [](Clip& c) { c.gotoAndPlay(8); }, [](Clip& c) { c.gotoAndPlay(8); }, Kind::Seek},
+        {"gotoAndPlay to the frame it plays", [](Clip& c) { c.gotoAndPlay(8); }, [](Clip& c) { c.gotoAndPlay(8); },
+         Kind::Seek},
         {"gotoAndPlay to the frame it stopped on", [](Clip& c) { c.gotoAndStop(8); }, [](Clip& c) { c.gotoAndPlay(8); },
          Kind::Start},
-        {"play after stop", [](Clip& c) { c.gotoAndPlay(8); c.stop(); }, [](Clip& c) { c.play(); }, Kind::Start},
+        {"play after stop",
+         [](Clip& c) {
+             c.gotoAndPlay(8);
+             c.stop();
+         },
+         [](Clip& c) { c.play(); }, Kind::Start},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

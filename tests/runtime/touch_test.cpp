@@ -24,7 +24,8 @@ protected:
             b->setX(x);
             stage.root()->addChild(b);
             for (auto type : {touch::press, touch::release, touch::enter, touch::leave, touch::click, touch::doubleTap})
-                b->addEventListener(type, [this, name = std::string(n), type](Event&) { seen.push_back(name + " " + type); });
+                b->addEventListener(type,
+                                    [this, name = std::string(n), type](Event&) { seen.push_back(name + " " + type); });
         }
     }
     std::vector<std::string> take() { return std::exchange(seen, {}); }
@@ -70,7 +71,8 @@ TEST_F(Touch, TargetIsTheDeepestObjectThatTakesTouches) {
 TEST_F(Touch, ClickNeedsPressAndReleaseOnTheSameObjectWithoutLeaving) {
     input.press(1, {50, 50});
     input.release(1, {50, 50});
-    EXPECT_EQ(take(), (std::vector<std::string>{"left touchOver", "left touchBegin", "left touchEnd", "left touchTap"}));
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"left touchOver", "left touchBegin", "left touchEnd", "left touchTap"}));
 
     input.press(1, {50, 50});
     input.move(1, {150, 50});
@@ -114,7 +116,10 @@ TEST_F(Touch, SeveralFingersAreIndependent) {
 // A double tap is counted from press to press: the second press within 300 ms and 40 px of
 // the first, however long each touch is held or however far it slides on the object.
 TEST_F(Touch, DoubleTapOnObjectsThatAskForIt) {
-    auto tap = [&](Point p) { input.press(1, p); input.release(1, p); };
+    auto tap = [&](Point p) {
+        input.press(1, p);
+        input.release(1, p);
+    };
     tap({50, 50});
     driver.advance(150);
     tap({55, 52});
@@ -122,8 +127,18 @@ TEST_F(Touch, DoubleTapOnObjectsThatAskForIt) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "left touchTap"), 2);  // not asked for
 
     left->setDoubleTapEnabled(true);
-    struct Touching { Point press; double holdMs; Point release; };
-    struct Case { const char* what; Touching first; double pressToPressMs; Touching second; bool doubleTap; };
+    struct Touching {
+        Point press;
+        double holdMs;
+        Point release;
+    };
+    struct Case {
+        const char* what;
+        Touching first;
+        double pressToPressMs;
+        Touching second;
+        bool doubleTap;
+    };
     const Case cases[] = {
         {"quick and close", {{50, 50}, 0, {50, 50}}, 150, {{55, 52}, 0, {55, 52}}, true},
         {"too slow", {{50, 50}, 0, {50, 50}}, 400, {{50, 50}, 0, {50, 50}}, false},
@@ -220,7 +235,8 @@ TEST_F(Touch, DeactivationEndsDragsAndHeldTouches) {
     EXPECT_EQ(take(), std::vector<std::string>{});
     input.press(2, {50, 50});
     input.release(2, {50, 50});
-    EXPECT_EQ(take(), (std::vector<std::string>{"left touchOver", "left touchBegin", "left touchEnd", "left touchTap"}));
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"left touchOver", "left touchBegin", "left touchEnd", "left touchTap"}));
 }
 
 TEST_F(Touch, ListenerThatRemovesItsTargetDuringPress) {

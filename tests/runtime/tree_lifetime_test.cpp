@@ -16,15 +16,17 @@ class TreeLifetime : public StageTest {};
 TEST_F(TreeLifetime, TreeCallsSurviveAListenerDroppingTheirContainer) {
     struct Case {
         const char* name;
-        const char* event;                 // heard on the child
-        bool childStartsInside;            // whether the child is in the container before the call
+        const char* event;       // heard on the child
+        bool childStartsInside;  // whether the child is in the container before the call
         std::function<void(Container&, const std::shared_ptr<Shape>&)> call;
     };
     const Case cases[] = {
         {"addChild, added", events::added, false, [](Container& c, auto& kid) { c.addChild(kid); }},
-        {"addChildAt, addedToStage", events::addedToStage, false, [](Container& c, auto& kid) { c.addChildAt(kid, 0); }},
+        {"addChildAt, addedToStage", events::addedToStage, false,
+         [](Container& c, auto& kid) { c.addChildAt(kid, 0); }},
         {"removeChild, removed", events::removed, true, [](Container& c, auto& kid) { c.removeChild(kid); }},
-        {"removeChildAt, removedFromStage", events::removedFromStage, true, [](Container& c, auto&) { c.removeChildAt(0); }},
+        {"removeChildAt, removedFromStage", events::removedFromStage, true,
+         [](Container& c, auto&) { c.removeChildAt(0); }},
         {"removeChildren, removed", events::removed, true, [](Container& c, auto&) { c.removeChildren(); }},
         {"removeFromParent, removed", events::removed, true, [](Container&, auto& kid) { kid->removeFromParent(); }},
     };
@@ -67,7 +69,8 @@ TEST_F(TreeLifetime, TimelineCallsSurviveAppCodeDroppingTheirClip) {
         {"gotoAndPlay, the kid's frame 1 script", true, Dropper::KidsFrameOneScript, [](Clip& c) { c.gotoAndPlay(5); }},
         {"gotoAndStop, an added listener", true, Dropper::AddedListener, [](Clip& c) { c.gotoAndStop(5); }},
         {"advance, an added listener", true, Dropper::AddedListener, [](Clip& c) { c.advance(); }},
-        {"gotoAndStop off the stage, an added listener", false, Dropper::AddedListener, [](Clip& c) { c.gotoAndStop(5); }},
+        {"gotoAndStop off the stage, an added listener", false, Dropper::AddedListener,
+         [](Clip& c) { c.gotoAndStop(5); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,10 +86,8 @@ TEST_F(TreeLifetime, TimelineCallsSurviveAppCodeDroppingTheirClip) {
                 owner.reset();
             }
         };
-        if (c.dropper == Dropper::KidsFrameOneScript)
-            onChildFrameOne(*running, "kid", [&](Clip&) { drop(); });
-        else
-            running->addEventListener(events::added, [&](Event&) { drop(); });
+        if (c.dropper == Dropper::KidsFrameOneScript) onChildFrameOne(*running, "kid", [&](Clip&) { drop(); });
+        else running->addEventListener(events::added, [&](Event&) { drop(); });
         if (c.onStage) owner.reset();
         c.enter(*running);
         EXPECT_TRUE(weak.expired());

@@ -40,8 +40,8 @@ TEST(Device, EmulatedProfilesCarryWhatTheAppLooksFor) {
         const char* inManufacturer;
     };
     const Case cases[] = {
-        {"ipad", "ipad", "iOS"},         {"ipad1", "ipad1", "iOS"},       {"iphone5", "iphone5", "iOS"},
-        {"ipod5", "ipod5", "iOS"},       {"iphone3gs", "iphone2", "iOS"}, {"iphone4", "iphone", "iOS"},
+        {"ipad", "ipad", "iOS"},           {"ipad1", "ipad1", "iOS"},       {"iphone5", "iphone5", "iOS"},
+        {"ipod5", "ipod5", "iOS"},         {"iphone3gs", "iphone2", "iOS"}, {"iphone4", "iphone", "iOS"},
         {"android", "android", "Android"},
     };
     for (const auto& c : cases) {
@@ -75,8 +75,9 @@ TEST(System, OnlyRealAddressesLeaveTheApp) {
         EXPECT_FALSE(s) << bad;
         EXPECT_FALSE(s.error().empty());
     }
-    EXPECT_EQ(system.opened(), (std::vector<std::string>{"http://www.example.com/page", "market://details?id=com.example.app",
-                                                         "amzn://apps/android?asin=B00X", "pellowinwobblet://"}));
+    EXPECT_EQ(system.opened(),
+              (std::vector<std::string>{"http://www.example.com/page", "market://details?id=com.example.app",
+                                        "amzn://apps/android?asin=B00X", "pellowinwobblet://"}));
 }
 
 TEST(System, QuitReachesTheHost) {

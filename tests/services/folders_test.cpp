@@ -121,7 +121,7 @@ TEST(PrivateFolder, OpeningRemovesOnlyTheUnfinishedWritesOfEarlierRuns) {
     // What writes cut by a crash leave: a temporary file beside its target, at any depth.
     const char* leftovers[] = {"data/.partial-Ab12Cd", "data/adImages/.partial-XyZ789", "data/a/b/.partial-000000"};
     // Everything else stays, also what only looks like a leftover.
-    const char* others[] = {"data/adImages/info.xml", "data/.partial-abc", "data/.partial-abcdefg",
+    const char* others[] = {"data/adImages/info.xml",    "data/.partial-abc",    "data/.partial-abcdefg",
                             "data/notes.partial-abcdef", "data/.partial-ab.def", "data/records/storybookinfo.record",
                             "outside/.partial-CCCCCC"};
     for (const char* f : leftovers) writeFile(temp / f, "cut");

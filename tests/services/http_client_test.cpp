@@ -35,7 +35,8 @@ protected:
         r.Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hop"); });
         r.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok", 301); });
         r.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
-        r.Get("/toFile", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
+        r.Get("/toFile",
+              [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
         r.Get("/atCap", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(kCap, 'a'), "text/plain");
         });

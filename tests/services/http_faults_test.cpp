@@ -27,7 +27,9 @@ std::optional<Report> fetch(const std::string& url, HttpOptions options = {}) {
     CompletionQueue queue;
     HttpClient http(queue, options);
     Report report;
-    http.get(url, [&](HttpResponse r) { report.response = std::move(r); }, [&](HttpError e) { report.error = std::move(e); });
+    http.get(
+        url, [&](HttpResponse r) { report.response = std::move(r); },
+        [&](HttpError e) { report.error = std::move(e); });
     if (!queue.waitIdle(15s)) return std::nullopt;
     queue.drain();
     return report;
@@ -87,7 +89,7 @@ TEST(HttpDeadlines, TransferBelowTheLowSpeedIsCutOff) {
 TEST(HttpCutAnswers, AnswerCutShortIsAnErrorAndACompleteOneIsNot) {
     struct Case {
         const char* what;
-        std::string sent;  // then the connection closes
+        std::string sent;                 // then the connection closes
         std::optional<std::string> body;  // the body of a success, or nothing for an error
     };
     const Case cases[] = {

@@ -51,7 +51,8 @@ public:
         thread_ = std::thread([this] { server_->listen_after_bind(); });
         // The server only hears stop() once it runs: a test that ends before then would
         // otherwise leave it waiting for a connection forever.
-        for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 5000 && !server_->is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return server_->is_running();
     }
     void stop() {
@@ -62,9 +63,7 @@ public:
     }
 
     int port() const { return port_; }
-    std::string url(const std::string& path) const {
-        return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path; }
 
 private:
     std::unique_ptr<httplib::Server> server_;
@@ -154,9 +153,7 @@ public:
     // For a `serve` that takes its time: true once the test is ending.
     bool stopping() const { return stopping_; }
 
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
     // Sends all the bytes (false when the peer has gone).
     static bool send(int fd, std::string_view bytes) {

@@ -168,7 +168,8 @@ TEST_P(DamagedRecordTest, ReadsAsAbsentIsKeptAsideAndLogged) {
     ASSERT_TRUE(std::filesystem::exists(aside));
     EXPECT_EQ(readFile(aside), damaged);
     EXPECT_FALSE(std::filesystem::exists(recordFile()));
-    EXPECT_TRUE(Log::instance().contains("record storybookinfo is damaged")) << ::testing::PrintToString(Log::instance().lines());
+    EXPECT_TRUE(Log::instance().contains("record storybookinfo is damaged"))
+        << ::testing::PrintToString(Log::instance().lines());
 
     // The app goes on: the next write makes a sound record again.
     writeRecord(Value("fresh"));
@@ -187,8 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"Empty", [](const std::string&) { return std::string(); }},
         Damage{"CutInHalf", [](const std::string& s) { return s.substr(0, s.size() / 2); }},
         Damage{"LastByteMissing", [](const std::string& s) { return s.substr(0, s.size() - 1); }},
-        Damage{"CheckLineMissing",
-               [](const std::string& s) { return s.substr(0, s.rfind('\n', s.size() - 2) + 1); }},
+        Damage{"CheckLineMissing", [](const std::string& s) { return s.substr(0, s.rfind('\n', s.size() - 2) + 1); }},
         Damage{"OneByteChanged",
                [](const std::string& s) {
                    std::string d = s;
@@ -280,7 +280,8 @@ TEST_F(RecordStoreTest, RecordsOverTheSizeLimitAreNeitherWrittenNorRead) {
     // A huge file where the record goes (sparse: it costs no disk) is not read, and not kept.
     std::filesystem::resize_file(recordFile(), 1ull << 32);
     EXPECT_FALSE(readRecord());
-    EXPECT_TRUE(Log::instance().contains("larger than the limit of 8388608 bytes")) << ::testing::PrintToString(Log::instance().lines());
+    EXPECT_TRUE(Log::instance().contains("larger than the limit of 8388608 bytes"))
+        << ::testing::PrintToString(Log::instance().lines());
     EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{});
 }
 
@@ -289,9 +290,9 @@ TEST_F(RecordStoreTest, KeptAsideCopiesAreTheThreeNewest) {
         writeFile(recordFile(), "damage " + std::to_string(i));
         EXPECT_FALSE(readRecord());
     }
-    EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string>{"storybookinfo.record.damaged-1",
-                                                                "storybookinfo.record.damaged-2",
-                                                                "storybookinfo.record.damaged-3"}));
+    EXPECT_EQ(filesIn(folder.path()),
+              (std::vector<std::string>{"storybookinfo.record.damaged-1", "storybookinfo.record.damaged-2",
+                                        "storybookinfo.record.damaged-3"}));
     EXPECT_EQ(readFile(folder / "storybookinfo.record.damaged-1"), "damage 3");
     EXPECT_EQ(readFile(folder / "storybookinfo.record.damaged-3"), "damage 5");
 }

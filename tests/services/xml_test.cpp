@@ -50,8 +50,8 @@ TEST(Xml, NumbersReadFromAttributes) {
         const char* text;
         std::optional<double> value;
     };
-    const Case cases[] = {{"2", 2.0},       {"1.0", 1.0},     {" 3.5\n", 3.5},       {"+4", 4.0},
-                          {"-1", -1.0},     {"1e2", 100.0},   {"", std::nullopt},    {"two", std::nullopt},
+    const Case cases[] = {{"2", 2.0},           {"1.0", 1.0},          {" 3.5\n", 3.5},      {"+4", 4.0},
+                          {"-1", -1.0},         {"1e2", 100.0},        {"", std::nullopt},   {"two", std::nullopt},
                           {"2x", std::nullopt}, {"nan", std::nullopt}, {"1 2", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(parseDecimal(c.text), c.value) << '"' << c.text << '"';
 }
@@ -69,10 +69,7 @@ TEST(Xml, MalformedTextGivesAnErrorText) {
         const char* where;
     };
     const Case cases[] = {
-        {"<a><b></a>", "line 1"},
-        {"<a>\n  <b x=1/>\n</a>", "line 2"},
-        {"", nullptr},
-        {"just text", nullptr},
+        {"<a><b></a>", "line 1"}, {"<a>\n  <b x=1/>\n</a>", "line 2"}, {"", nullptr}, {"just text", nullptr},
         {"<a>", nullptr},
     };
     for (const auto& c : cases) {
@@ -89,14 +86,19 @@ TEST(Xml, NothingExternalIsFetchedOrExpanded) {
     testing::TempFolder temp;
     testing::writeFile(temp / "secret.txt", "TOP-SECRET-CONTENT");
     const std::string file = (temp / "secret.txt").string();
-    const std::string text = "<?xml version=\"1.0\"?>\n"
-                             "<!DOCTYPE r [\n"
-                             "  <!ENTITY ext SYSTEM \"file://" + file + "\">\n"
-                             "  <!ENTITY % param SYSTEM \"file://" + file + "\"> %param;\n"
-                             "  <!ENTITY word \"lol\">\n"
-                             "  <!ENTITY many \"&word;&word;&word;&word;&word;&word;&word;&word;\">\n"
-                             "]>\n"
-                             "<r a=\"&ext;\"><x>&ext;</x><y>&many;</y><z>&lt;&#65;&#x42;</z></r>";
+    const std::string text =
+        "<?xml version=\"1.0\"?>\n"
+        "<!DOCTYPE r [\n"
+        "  <!ENTITY ext SYSTEM \"file://" +
+        file +
+        "\">\n"
+        "  <!ENTITY % param SYSTEM \"file://" +
+        file +
+        "\"> %param;\n"
+        "  <!ENTITY word \"lol\">\n"
+        "  <!ENTITY many \"&word;&word;&word;&word;&word;&word;&word;&word;\">\n"
+        "]>\n"
+        "<r a=\"&ext;\"><x>&ext;</x><y>&many;</y><z>&lt;&#65;&#x42;</z></r>";
     auto doc = XmlDocument::parse(text);
     ASSERT_TRUE(doc) << doc.error();
     XmlElement root = doc->root();

@@ -61,7 +61,8 @@ std::string renderPicture(const PictureRequest& request) {
 
     rt::Renderer renderer;
     renderer.setQuality(rt::RenderQuality::High);
-    rt::Matrix toPicture = rt::Matrix::scaling(request.scale, request.scale) * rt::Matrix::translation(-area.x, -area.y);
+    rt::Matrix toPicture =
+        rt::Matrix::scaling(request.scale, request.scale) * rt::Matrix::translation(-area.x, -area.y);
     auto picture = renderer.snapshot(*object, toPicture, width, height);
     if (!picture) return "the symbol could not be drawn";
 

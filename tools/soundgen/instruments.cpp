@@ -67,7 +67,7 @@ std::vector<float> bell(const NoteSpec& n, int rate) {
     struct Partial {
         double ratio, level, decayShare;
     };
-    static constexpr Partial partials[] = {{1.0, 1.0, 1.0},   {2.0, 0.55, 0.7},   {2.76, 0.4, 0.5},
+    static constexpr Partial partials[] = {{1.0, 1.0, 1.0},  {2.0, 0.55, 0.7},  {2.76, 0.4, 0.5},
                                            {5.40, 0.2, 0.3}, {8.93, 0.08, 0.2}, {13.34, 0.04, 0.12}};
     const double decay = orDefault(n.decay, 0.9);
     const double attack = std::max(0.001, orDefault(n.attack, 0.002));
@@ -159,12 +159,24 @@ std::vector<float> drum(const NoteSpec& n, int rate) {
 std::vector<float> renderNote(const NoteSpec& note, int rate) {
     std::vector<float> out;
     switch (note.instrument) {
-        case Instrument::Sine: out = tone(note, rate, false); break;
-        case Instrument::Triangle: out = tone(note, rate, true); break;
-        case Instrument::Bell: out = bell(note, rate); break;
-        case Instrument::Pluck: out = pluck(note, rate); break;
-        case Instrument::Noise: out = noiseHit(note, rate); break;
-        case Instrument::Drum: out = drum(note, rate); break;
+        case Instrument::Sine:
+            out = tone(note, rate, false);
+            break;
+        case Instrument::Triangle:
+            out = tone(note, rate, true);
+            break;
+        case Instrument::Bell:
+            out = bell(note, rate);
+            break;
+        case Instrument::Pluck:
+            out = pluck(note, rate);
+            break;
+        case Instrument::Noise:
+            out = noiseHit(note, rate);
+            break;
+        case Instrument::Drum:
+            out = drum(note, rate);
+            break;
     }
     for (auto& s : out) s *= static_cast<float>(note.velocity);
     return out;

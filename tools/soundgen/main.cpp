@@ -44,7 +44,8 @@ int speechCommand(const std::string& in, const std::string& out) {
     soundgen::Audio raw;
     if (auto err = soundgen::readAudio(in, raw); !err.empty()) return fail(err);
     soundgen::Audio finished;
-    if (auto err = soundgen::finishSpeech(raw, kRate, kSpeechPeak, finished); !err.empty()) return fail(in + ": " + err);
+    if (auto err = soundgen::finishSpeech(raw, kRate, kSpeechPeak, finished); !err.empty())
+        return fail(in + ": " + err);
     if (auto err = soundgen::writeAudio(out, finished); !err.empty()) return fail(err);
     return 0;
 }

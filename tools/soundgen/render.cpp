@@ -39,8 +39,8 @@ RenderResult renderScore(const Score& score, int rate) {
         std::vector<double> pitches = note.frequencies;
         if (pitches.empty()) pitches.push_back(0);
         for (double f : pitches) {
-            NoteSpec voice{track.instrument, f,           note.lengthBeats * beat, note.velocity,
-                           track.attack,     track.release, track.decay,            seed++ * 2654435761u};
+            NoteSpec voice{track.instrument, f,           note.lengthBeats * beat, note.velocity, track.attack,
+                           track.release,    track.decay, seed++ * 2654435761u};
             const std::vector<float> mono = renderNote(voice, rate);
             for (std::size_t i = 0; i < mono.size(); ++i) {
                 std::size_t at = start + i;

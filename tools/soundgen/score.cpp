@@ -74,14 +74,15 @@ double durationBeats(std::string_view s) {
         auto b = number(body.substr(slash + 1));
         if (a && b && *b > 0) whole = *a / *b;
     }
-    if (!(whole > 0) || whole > 64) throw Failure{"\"" + std::string(s) + "\" is not a length (write 1/4, 3/8, 1/2. or 1)"};
+    if (!(whole > 0) || whole > 64)
+        throw Failure{"\"" + std::string(s) + "\" is not a length (write 1/4, 3/8, 1/2. or 1)"};
     return whole * 4 * factor;
 }
 
 std::optional<Instrument> instrumentNamed(std::string_view s) {
-    static const std::map<std::string_view, Instrument> names{{"sine", Instrument::Sine},   {"triangle", Instrument::Triangle},
-                                                              {"bell", Instrument::Bell},   {"pluck", Instrument::Pluck},
-                                                              {"noise", Instrument::Noise}, {"drum", Instrument::Drum}};
+    static const std::map<std::string_view, Instrument> names{
+        {"sine", Instrument::Sine},   {"triangle", Instrument::Triangle}, {"bell", Instrument::Bell},
+        {"pluck", Instrument::Pluck}, {"noise", Instrument::Noise},       {"drum", Instrument::Drum}};
     auto it = names.find(s);
     if (it == names.end()) return std::nullopt;
     return it->second;
@@ -135,7 +136,8 @@ public:
 
 private:
     void trackLine(const std::vector<std::string>& w) {
-        if (w.size() < 3) throw Failure{"write: track NAME INSTRUMENT [volume V] [pan P] [attack S] [release S] [decay S]"};
+        if (w.size() < 3)
+            throw Failure{"write: track NAME INSTRUMENT [volume V] [pan P] [attack S] [release S] [decay S]"};
         if (trackIndex(w[1])) throw Failure{"track \"" + w[1] + "\" is declared twice"};
         Track t;
         t.name = w[1];
@@ -237,14 +239,17 @@ private:
         n.lengthBeats = beats;
         n.velocity = velocity;
         if (what == "x") {
-            if (!unpitched(track.instrument)) throw Failure{"\"x\" is a hit for noise and drum tracks; give \"" + track.name + "\" a pitch such as C4"};
+            if (!unpitched(track.instrument))
+                throw Failure{"\"x\" is a hit for noise and drum tracks; give \"" + track.name +
+                              "\" a pitch such as C4"};
         } else {
             std::string_view chord = what;
             while (!chord.empty()) {
                 const auto plus = chord.find('+');
                 const std::string_view pitch = chord.substr(0, plus);
                 const double f = pitchFrequency(pitch);
-                if (f <= 0) throw Failure{"\"" + std::string(pitch) + "\" is not a note (write C4, F#3, Bb5, r for a rest)"};
+                if (f <= 0)
+                    throw Failure{"\"" + std::string(pitch) + "\" is not a note (write C4, F#3, Bb5, r for a rest)"};
                 n.frequencies.push_back(f);
                 chord = plus == std::string_view::npos ? std::string_view{} : chord.substr(plus + 1);
             }
@@ -264,7 +269,8 @@ ParseResult parseScore(std::string_view text, const std::string& fileName) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const auto end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         ++lineNo;
         try {

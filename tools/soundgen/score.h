@@ -14,8 +14,8 @@ struct Track {
     std::string name;
     Instrument instrument = Instrument::Sine;
     double volume = 0.7;
-    double pan = 0;        // -1 left .. 1 right
-    double attack = -1;    // seconds; below 0: the instrument's own
+    double pan = 0;      // -1 left .. 1 right
+    double attack = -1;  // seconds; below 0: the instrument's own
     double release = -1;
     double decay = -1;
     double cursorBeats = 0;  // where the next note of this track goes

@@ -14,7 +14,8 @@ std::string finishSpeech(const Audio& raw, int rate, double peak, Audio& out) {
     std::vector<float> mono(frames);
     for (std::size_t f = 0; f < frames; ++f) {
         float sum = 0;
-        for (int c = 0; c < raw.channels; ++c) sum += raw.samples[f * static_cast<std::size_t>(raw.channels) + static_cast<std::size_t>(c)];
+        for (int c = 0; c < raw.channels; ++c)
+            sum += raw.samples[f * static_cast<std::size_t>(raw.channels) + static_cast<std::size_t>(c)];
         mono[f] = sum / static_cast<float>(raw.channels);
     }
     mono = rt::resample(mono, 1, raw.rate, rate);
@@ -30,7 +31,8 @@ std::string finishSpeech(const Audio& raw, int rate, double peak, Audio& out) {
     const auto lead = static_cast<std::size_t>(0.03 * rate), trail = static_cast<std::size_t>(0.12 * rate);
     first = first > lead ? first - lead : 0;
     last = std::min(mono.size(), last + trail);
-    std::vector<float> clip(mono.begin() + static_cast<std::ptrdiff_t>(first), mono.begin() + static_cast<std::ptrdiff_t>(last));
+    std::vector<float> clip(mono.begin() + static_cast<std::ptrdiff_t>(first),
+                            mono.begin() + static_cast<std::ptrdiff_t>(last));
 
     const auto ease = std::min<std::size_t>(clip.size() / 2, static_cast<std::size_t>(0.005 * rate));
     for (std::size_t i = 0; i < ease; ++i) {

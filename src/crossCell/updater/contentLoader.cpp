@@ -18,13 +18,14 @@ void contentLoader::loadContent(const std::string& path, const std::string& id, 
         if (auto report = onLoaded_) report(nullptr, message);
     };
     if (!packages_) return fail(path + ": no packages to load into");
-    load_ = packages_->loadLater(path, [this, path, id, fail](const rt::Result<std::shared_ptr<const rt::Library>>& result) {
-        if (!result) return fail(path + ": " + result.error());
-        packageName_ = result.value()->name();
-        asset_ = result.value()->makeClip(id);
-        if (!asset_) return fail(path + " has no definition \"" + id + "\"");
-        if (auto report = onLoaded_) report(this, "");
-    });
+    load_ = packages_->loadLater(path,
+                                 [this, path, id, fail](const rt::Result<std::shared_ptr<const rt::Library>>& result) {
+                                     if (!result) return fail(path + ": " + result.error());
+                                     packageName_ = result.value()->name();
+                                     asset_ = result.value()->makeClip(id);
+                                     if (!asset_) return fail(path + " has no definition \"" + id + "\"");
+                                     if (auto report = onLoaded_) report(this, "");
+                                 });
 }
 
 std::shared_ptr<rt::Clip> contentLoader::getAssets(const std::string& id) const { return id == id_ ? asset_ : nullptr; }

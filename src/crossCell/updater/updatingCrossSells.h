@@ -16,10 +16,10 @@
 
 class adAssets;
 
-#define STORYBOOK_UPDATING_CROSS_SELLS_CLASS_FIELDS(X)                                  \
-    /* The stored cross-sell document (XML text); empty until a document is taken. */  \
-    X(std::string, adXmlText, {})                                                      \
-    /* The shipped document has been read. */                                          \
+#define STORYBOOK_UPDATING_CROSS_SELLS_CLASS_FIELDS(X)                                \
+    /* The stored cross-sell document (XML text); empty until a document is taken. */ \
+    X(std::string, adXmlText, {})                                                     \
+    /* The shipped document has been read. */                                         \
     X(bool, b_loaded, false)
 
 class updatingCrossSells {

@@ -36,10 +36,14 @@ public:
     std::int64_t nowUs() const override { return nowUs_; }
     std::int64_t wallMs() const override { return wallOriginMs_ + nowUs_ / 1000; }
 
-    void advanceUs(std::int64_t us) { if (us > 0) nowUs_ += us; }
+    void advanceUs(std::int64_t us) {
+        if (us > 0) nowUs_ += us;
+    }
     void advanceMs(double ms) { advanceUs(static_cast<std::int64_t>(ms * 1000.0)); }
     // Moves forward to an absolute time; never backwards.
-    void setUs(std::int64_t us) { if (us > nowUs_) nowUs_ = us; }
+    void setUs(std::int64_t us) {
+        if (us > nowUs_) nowUs_ = us;
+    }
 
 private:
     std::int64_t nowUs_ = 0;

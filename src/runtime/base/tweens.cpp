@@ -28,8 +28,8 @@ void Tweens::step() {
         Tween& t = it->second;
         std::int64_t elapsed = now - t.startUs;
         bool done = elapsed >= t.durationUs;
-        double value = done ? t.to
-                            : t.from + (t.to - t.from) * (static_cast<double>(elapsed) / static_cast<double>(t.durationUs));
+        double value =
+            done ? t.to : t.from + (t.to - t.from) * (static_cast<double>(elapsed) / static_cast<double>(t.durationUs));
         if (done) {
             Tween finished = std::move(t);
             tweens_.erase(it);

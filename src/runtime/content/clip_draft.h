@@ -19,10 +19,10 @@ struct KeyDraft {
 };
 
 struct PlacementDraft {
-    Placement placement;     // everything but the keyframes; frames settled by finishClip
+    Placement placement;  // everything but the keyframes; frames settled by finishClip
     int line = 0;
-    bool wholeClip = false;  // no frames given: it spans the clip
-    bool broken = false;     // unreadable: kept only so that its key lines attach to it
+    bool wholeClip = false;      // no frames given: it spans the clip
+    bool broken = false;         // unreadable: kept only so that its key lines attach to it
     std::vector<KeyDraft> keys;  // the first comes from the place statement
 };
 

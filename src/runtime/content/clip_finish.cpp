@@ -11,7 +11,8 @@ namespace rt::content {
 namespace {
 
 std::string frames(int first, int last) {
-    return first == last ? "frame " + std::to_string(first) : "frames " + std::to_string(first) + "-" + std::to_string(last);
+    return first == last ? "frame " + std::to_string(first)
+                         : "frames " + std::to_string(first) + "-" + std::to_string(last);
 }
 
 // Finds placements that share a frame within groups of the same key (a depth, an instance
@@ -72,11 +73,13 @@ ClipTimeline finishClip(ClipDraft& d, Faults& faults, std::vector<int>& lines) {
         if (beyond(fl.frame)) {
             fault(l.line, fl.frame, "label " + quoted(fl.name) + " is " + past);
         } else if (auto n = byName.find(fl.name); n != byName.end()) {
-            fault(l.line, fl.frame, "label " + quoted(fl.name) + " is already on frame " + std::to_string(n->second->label.frame) +
-                                        " (line " + std::to_string(n->second->line) + ")");
+            fault(l.line, fl.frame,
+                  "label " + quoted(fl.name) + " is already on frame " + std::to_string(n->second->label.frame) +
+                      " (line " + std::to_string(n->second->line) + ")");
         } else if (auto f = byFrame.find(fl.frame); f != byFrame.end()) {
-            fault(l.line, fl.frame, "the frame already has the label " + quoted(f->second->label.name) + " (line " +
-                                        std::to_string(f->second->line) + ")");
+            fault(l.line, fl.frame,
+                  "the frame already has the label " + quoted(f->second->label.name) + " (line " +
+                      std::to_string(f->second->line) + ")");
         } else {
             byName[fl.name] = &l;
             byFrame[fl.frame] = &l;
@@ -91,8 +94,8 @@ ClipTimeline finishClip(ClipDraft& d, Faults& faults, std::vector<int>& lines) {
             span.firstFrame = 1;
             span.lastFrame = count;
         } else if (beyond(span.lastFrame)) {
-            fault(s.line, span.firstFrame, "sound " + quoted(span.sound) + " runs to frame " + std::to_string(span.lastFrame) +
-                                               ", " + past);
+            fault(s.line, span.firstFrame,
+                  "sound " + quoted(span.sound) + " runs to frame " + std::to_string(span.lastFrame) + ", " + past);
             continue;
         }
         t.sounds.push_back(span);
@@ -105,8 +108,9 @@ ClipTimeline finishClip(ClipDraft& d, Faults& faults, std::vector<int>& lines) {
             p.firstFrame = 1;
             p.lastFrame = count;
         } else if (beyond(p.lastFrame)) {
-            fault(pd.line, p.firstFrame, "the placement of " + quoted(p.symbol) + " runs to frame " +
-                                             std::to_string(p.lastFrame) + ", " + past);
+            fault(
+                pd.line, p.firstFrame,
+                "the placement of " + quoted(p.symbol) + " runs to frame " + std::to_string(p.lastFrame) + ", " + past);
         }
         // Keyframes in frame order, each inside the placement, one a frame; what one leaves
         // out it takes from the one before.
@@ -115,8 +119,9 @@ ClipTimeline finishClip(ClipDraft& d, Faults& faults, std::vector<int>& lines) {
         const KeyDraft* last = nullptr;
         for (auto& k : pd.keys) {
             if (k.frame < p.firstFrame || k.frame > p.lastFrame) {
-                fault(k.line, k.frame, "the keyframe is outside its placement (" + frames(p.firstFrame, p.lastFrame) +
-                                           ", line " + std::to_string(pd.line) + ")");
+                fault(k.line, k.frame,
+                      "the keyframe is outside its placement (" + frames(p.firstFrame, p.lastFrame) + ", line " +
+                          std::to_string(pd.line) + ")");
                 continue;
             }
             if (last && last->frame == k.frame) {
@@ -144,16 +149,19 @@ ClipTimeline finishClip(ClipDraft& d, Faults& faults, std::vector<int>& lines) {
     findOverlaps(
         ps, lines, [](const Placement& p) { return std::optional<int>(p.depth); },
         [&](std::size_t later, std::size_t earlier, int frame) {
-            fault(lines[later], frame, "depth " + std::to_string(ps[later].depth) + " already holds " +
-                                           quoted(ps[earlier].symbol) + " on this frame (line " +
-                                           std::to_string(lines[earlier]) + ")");
+            fault(lines[later], frame,
+                  "depth " + std::to_string(ps[later].depth) + " already holds " + quoted(ps[earlier].symbol) +
+                      " on this frame (line " + std::to_string(lines[earlier]) + ")");
         });
     findOverlaps(
         ps, lines,
-        [](const Placement& p) { return p.instanceName.empty() ? std::nullopt : std::optional<std::string>(p.instanceName); },
+        [](const Placement& p) {
+            return p.instanceName.empty() ? std::nullopt : std::optional<std::string>(p.instanceName);
+        },
         [&](std::size_t later, std::size_t earlier, int frame) {
-            fault(lines[later], frame, "instance name " + quoted(ps[later].instanceName) +
-                                           " is already used on this frame (line " + std::to_string(lines[earlier]) + ")");
+            fault(lines[later], frame,
+                  "instance name " + quoted(ps[later].instanceName) + " is already used on this frame (line " +
+                      std::to_string(lines[earlier]) + ")");
         });
 
     // A mask is a sibling that is there on every frame of what it masks.

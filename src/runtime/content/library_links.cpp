@@ -41,8 +41,7 @@ void checkNesting(const ParsedLibrary& lib, Faults& faults) {
                 if (!child) continue;
                 if (auto known = levels.find(child->name); known != levels.end())
                     step.deepestBelow = std::max(step.deepestBelow, known->second);
-                else
-                    path.push_back({child, 0, 0});  // `step` is not used again in this round
+                else path.push_back({child, 0, 0});  // `step` is not used again in this round
                 continue;
             }
             const int mine = step.deepestBelow + 1;
@@ -52,8 +51,9 @@ void checkNesting(const ParsedLibrary& lib, Faults& faults) {
                     const Symbol* child = placedClip(lib, ps[i]);
                     if (!child || levels[child->name] != maxClipNesting) continue;
                     faults.add(placementLine(lib, step.clip->name, i), step.clip->name, ps[i].firstFrame,
-                               "placing " + content::quoted(ps[i].symbol) + " here nests clips " + std::to_string(mine) +
-                                   " deep, more than the " + std::to_string(maxClipNesting) + " allowed");
+                               "placing " + content::quoted(ps[i].symbol) + " here nests clips " +
+                                   std::to_string(mine) + " deep, more than the " + std::to_string(maxClipNesting) +
+                                   " allowed");
                     break;
                 }
             }
@@ -72,7 +72,8 @@ void checkLinks(const ParsedLibrary& lib, Faults& faults) {
         const auto& ps = s.timeline.placements;
         for (std::size_t i = 0; i < ps.size(); ++i)
             if (!lib.symbols.count(ps[i].symbol))
-                faults.add(lineOf(name, i), name, ps[i].firstFrame, "placement of unknown symbol " + content::quoted(ps[i].symbol));
+                faults.add(lineOf(name, i), name, ps[i].firstFrame,
+                           "placement of unknown symbol " + content::quoted(ps[i].symbol));
     }
 
     const std::size_t faultsBeforeLoops = faults.count();
@@ -123,7 +124,8 @@ std::string unregisteredClasses(const Library& lib, const ClassRegistry& registr
     std::string out;
     for (auto& name : lib.symbolNames()) {
         const Symbol* s = lib.find(name);
-        if (s->kind != Symbol::Kind::Clip || s->timeline.className.empty() || registry.has(s->timeline.className)) continue;
+        if (s->kind != Symbol::Kind::Clip || s->timeline.className.empty() || registry.has(s->timeline.className))
+            continue;
         if (!out.empty()) out += '\n';
         out += s->origin + ": symbol " + content::quoted(name) + ": bound to the class " +
                content::quoted(s->timeline.className) + ", which is not registered";

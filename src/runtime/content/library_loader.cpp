@@ -43,8 +43,8 @@ void loadBitmaps(content::ParsedLibrary& lib, const std::filesystem::path& folde
     }
 }
 
-Result<std::shared_ptr<const Library>> build(std::string_view text, const std::string& display, const std::string& defaultName,
-                 const LoadOptions& options) {
+Result<std::shared_ptr<const Library>> build(std::string_view text, const std::string& display,
+                                             const std::string& defaultName, const LoadOptions& options) {
     content::Faults faults(display);
     content::ParsedLibrary lib = content::parseLibrary(text, defaultName, faults);
     content::checkLinks(lib, faults);

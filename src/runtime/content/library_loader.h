@@ -29,7 +29,8 @@ struct LoadOptions {
 };
 
 // Reads a library file. Its name defaults to the file's name without the extension.
-Result<std::shared_ptr<const Library>> loadLibraryFile(const std::filesystem::path& file, const LoadOptions& options = {});
+Result<std::shared_ptr<const Library>> loadLibraryFile(const std::filesystem::path& file,
+                                                       const LoadOptions& options = {});
 // Reads a library from text; `options.displayName` names it in faults and gives its default
 // name.
 Result<std::shared_ptr<const Library>> loadLibraryText(std::string_view text, const LoadOptions& options);

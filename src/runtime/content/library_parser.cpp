@@ -90,29 +90,38 @@ private:
         }
         if (isTopLevel(kw.value)) {
             faults_.add(s.line, blockSymbol(), 0,
-                        quoted(kw.value) + " inside " + (block_ == Block::Gradient ? "gradient " + quoted(blockName_) : "it") +
+                        quoted(kw.value) + " inside " +
+                            (block_ == Block::Gradient ? "gradient " + quoted(blockName_) : "it") +
                             ": its \"end\" (opened on line " + std::to_string(blockLine_) + ") is missing");
             closeBlock();
             topLevel(s);
             return;
         }
         switch (block_) {
-            case Block::Clip: clipStatement(s); break;
-            case Block::Shape: shapeStatement(s); break;
-            case Block::Text: textStatement(s); break;
-            case Block::Gradient: gradientStatement(s); break;
-            case Block::None: break;
+            case Block::Clip:
+                clipStatement(s);
+                break;
+            case Block::Shape:
+                shapeStatement(s);
+                break;
+            case Block::Text:
+                textStatement(s);
+                break;
+            case Block::Gradient:
+                gradientStatement(s);
+                break;
+            case Block::None:
+                break;
         }
     }
 
     void misplaced(const Statement& s, std::string_view here) {
         const std::string& kw = s.tokens.front().value;
         if (const char* home = homeOf(kw))
-            faults_.add(s.line, blockSymbol(), 0, quoted(kw) + " belongs inside " + home + ", not " + std::string(here));
-        else if (kw == "end")
-            faults_.add(s.line, "\"end\" without a clip, shape, text or gradient to close");
-        else
-            faults_.add(s.line, blockSymbol(), 0, "unknown statement " + quoted(kw));
+            faults_.add(s.line, blockSymbol(), 0,
+                        quoted(kw) + " belongs inside " + home + ", not " + std::string(here));
+        else if (kw == "end") faults_.add(s.line, "\"end\" without a clip, shape, text or gradient to close");
+        else faults_.add(s.line, blockSymbol(), 0, "unknown statement " + quoted(kw));
     }
 
     // Starts a symbol; false (after a fault) when the name is taken or invalid, in which case
@@ -169,10 +178,8 @@ private:
         sawLibrary_ = true;
         if (name) out_.name = *name;
         if (rate) {
-            if (*rate <= 0 || *rate > 240)
-                a.fault("frameRate must be above 0 and at most 240");
-            else
-                out_.frameRate = *rate;
+            if (*rate <= 0 || *rate > 240) a.fault("frameRate must be above 0 and at most 240");
+            else out_.frameRate = *rate;
         }
     }
 
@@ -213,10 +220,8 @@ private:
         clip_.name = n;
         clip_.line = s.line;
         if (frames) {
-            if (*frames < 1)
-                a.fault("frames must be 1 or more, not " + std::to_string(*frames));
-            else
-                clip_.frames = frames;
+            if (*frames < 1) a.fault("frames must be 1 or more, not " + std::to_string(*frames));
+            else clip_.frames = frames;
         }
         if (cls) clip_.className = *cls;
         open(Block::Clip, n, s.line, name && claim(n, s.line));
@@ -266,7 +271,8 @@ private:
                 a.setFrame(std::max(1, range->first));
                 if (range->first < 1) a.fault("frames are numbered from 1");
                 else if (range->second < range->first)
-                    a.fault("frames " + std::to_string(range->first) + "-" + std::to_string(range->second) + " run backwards");
+                    a.fault("frames " + std::to_string(range->first) + "-" + std::to_string(range->second) +
+                            " run backwards");
                 else {
                     p.placement.firstFrame = range->first;
                     p.placement.lastFrame = range->second;
@@ -351,10 +357,8 @@ private:
             if (f->value == "none") {
                 path.fill = Fill::none();
             } else if (!f->value.empty() && f->value.front() == '#') {
-                if (auto c = parseColor(f->value))
-                    path.fill = Fill::solid(c->rgb, c->alpha);
-                else
-                    a.fault("fill: " + quoted(f->value) + " is not a colour (#rrggbb or #rrggbbaa)");
+                if (auto c = parseColor(f->value)) path.fill = Fill::solid(c->rgb, c->alpha);
+                else a.fault("fill: " + quoted(f->value) + " is not a colour (#rrggbb or #rrggbbaa)");
             } else if (isName(f->value)) {
                 fills_.push_back({blockName_, shape_.paths.size(), f->value, a.line()});
                 path.fill.kind = Fill::Kind::Solid;  // until the gradient is found
@@ -441,8 +445,7 @@ private:
             if (auto v = a.number(key)) {
                 if (*v < 0 || (!zeroAllowed && *v == 0))
                     a.fault(std::string(key) + (zeroAllowed ? " must not be negative" : " must be above 0"));
-                else
-                    into = *v;
+                else into = *v;
             }
         };
         positive("width", t.width, true);
@@ -455,14 +458,16 @@ private:
         if (auto c = a.color("color")) t.format.color = *c;
         t.format.bold = a.flag("bold");
         t.format.italic = a.flag("italic");
-        if (auto al = a.choice("align", {"left", "center", "right", "justify"})) t.format.align = static_cast<TextAlign>(*al);
+        if (auto al = a.choice("align", {"left", "center", "right", "justify"}))
+            t.format.align = static_cast<TextAlign>(*al);
         if (auto l = a.number("leading")) t.format.leading = *l;
         if (auto k = a.choice("kind", {"static", "dynamic", "input"})) t.kind = static_cast<TextKind>(*k);
         t.multiline = a.flag("multiline");
         t.wordWrap = a.flag("wordWrap");
         t.selectable = a.flag("selectable");
         t.html = a.flag("html");
-        if (auto as = a.choice("autoSize", {"none", "left", "center", "right"})) t.autoSize = static_cast<AutoSize>(*as);
+        if (auto as = a.choice("autoSize", {"none", "left", "center", "right"}))
+            t.autoSize = static_cast<AutoSize>(*as);
         a.finish();
         open(Block::Text, n, s.line, name && claim(n, s.line));
     }
@@ -503,7 +508,8 @@ private:
         a.finish();
         bool keep = name.has_value();
         if (name && gradients_.count(*name)) {
-            a.fault("gradient " + quoted(*name) + " is already defined on line " + std::to_string(gradients_[*name].line));
+            a.fault("gradient " + quoted(*name) + " is already defined on line " +
+                    std::to_string(gradients_[*name].line));
             keep = false;
         }
         open(Block::Gradient, name ? *name : std::string(), s.line, keep);
@@ -518,8 +524,7 @@ private:
         if (!ratio || !color) return;
         // A stop out of place is kept after its fault, so that the count stays true.
         auto& stops = gradient_.fill.stops;
-        if (*ratio < 0 || *ratio > 1)
-            a.fault("gradient " + quoted(blockName_) + ": stop positions go from 0 to 1");
+        if (*ratio < 0 || *ratio > 1) a.fault("gradient " + quoted(blockName_) + ": stop positions go from 0 to 1");
         else if (!stops.empty() && *ratio < stops.back().ratio)
             a.fault("gradient " + quoted(blockName_) + ": stops must go in order, from 0 to 1");
         stops.push_back({*ratio, *color});
@@ -577,7 +582,8 @@ private:
                 gradients_[gradient_.name] = std::move(gradient_);
                 break;
             }
-            case Block::None: break;
+            case Block::None:
+                break;
         }
     }
 
@@ -589,7 +595,8 @@ private:
                 continue;
             }
             auto s = shapes_.find(ref.shape);
-            if (s != shapes_.end() && ref.path < s->second.paths.size()) s->second.paths[ref.path].fill = g->second.fill;
+            if (s != shapes_.end() && ref.path < s->second.paths.size())
+                s->second.paths[ref.path].fill = g->second.fill;
         }
         for (auto& [name, data] : shapes_) out_.symbols[name].shape = std::make_shared<ShapeData>(std::move(data));
     }

@@ -17,8 +17,8 @@ struct ParsedLibrary {
     std::string name;
     double frameRate = 24;
     std::map<std::string, Symbol, std::less<>> symbols;
-    std::map<std::string, int, std::less<>> lines;                          // symbol -> its line
-    std::map<std::string, std::vector<int>, std::less<>> placementLines;    // clip -> line per placement
+    std::map<std::string, int, std::less<>> lines;                        // symbol -> its line
+    std::map<std::string, std::vector<int>, std::less<>> placementLines;  // clip -> line per placement
 };
 
 ParsedLibrary parseLibrary(std::string_view text, std::string_view defaultName, Faults& faults);

@@ -104,7 +104,9 @@ Result<std::shared_ptr<const Library>> Packages::load(std::string_view path) {
     return finish(loadLibraryFile(root_ / std::filesystem::path(path), o));
 }
 
-Result<std::shared_ptr<const Library>> Packages::loadFile(const std::filesystem::path& file) { return finish(loadLibraryFile(file)); }
+Result<std::shared_ptr<const Library>> Packages::loadFile(const std::filesystem::path& file) {
+    return finish(loadLibraryFile(file));
+}
 
 PackageLoad Packages::loadLater(std::string_view path, Done done) {
     if (auto bad = content::checkRelativePath(path); !bad.empty()) {
@@ -132,23 +134,23 @@ PackageLoad Packages::startLater(std::filesystem::path file, std::string display
     if (!worker_) worker_ = std::make_unique<Worker>();
     auto ticket = std::make_shared<CompletionQueue::Ticket>(completions_.begin());
     std::weak_ptr<Packages*> self = self_;
-    worker_->run([file = std::move(file), display = std::move(display), state, ticket, self,
-                  done = std::move(done)]() mutable {
-        if (state->cancelled) {
-            ticket->complete([] {});
-            return;
-        }
-        LoadOptions o;
-        o.displayName = display;
-        auto loaded = loadLibraryFile(file, o);
-        ticket->complete([self, state, done = std::move(done), loaded = std::move(loaded)]() mutable {
-            auto alive = self.lock();
-            if (!alive || state->cancelled) return;
-            state->completed = true;
-            auto result = (*alive)->finish(std::move(loaded));
-            if (done) done(result);
+    worker_->run(
+        [file = std::move(file), display = std::move(display), state, ticket, self, done = std::move(done)]() mutable {
+            if (state->cancelled) {
+                ticket->complete([] {});
+                return;
+            }
+            LoadOptions o;
+            o.displayName = display;
+            auto loaded = loadLibraryFile(file, o);
+            ticket->complete([self, state, done = std::move(done), loaded = std::move(loaded)]() mutable {
+                auto alive = self.lock();
+                if (!alive || state->cancelled) return;
+                state->completed = true;
+                auto result = (*alive)->finish(std::move(loaded));
+                if (done) done(result);
+            });
         });
-    });
     return PackageLoad(state);
 }
 

@@ -124,8 +124,8 @@ std::string parsePathData(std::string_view data, std::vector<PathSegment>& out) 
         int counts[] = {2, 2, 1, 1, 6, 4, 4, 2};  // M L H V C S Q T
         int n = counts[std::string_view("MLHVCSQT").find(u)];
         if (!need(n, v)) {
-            std::string msg = "path command " + quote(command) + " needs " + std::to_string(n) +
-                              (n == 1 ? " number" : " numbers");
+            std::string msg =
+                "path command " + quote(command) + " needs " + std::to_string(n) + (n == 1 ? " number" : " numbers");
             if (!in.atEnd() && !in.atNumber()) msg += ", found " + quote(in.peek());
             return msg;
         }
@@ -158,8 +158,9 @@ std::string parsePathData(std::string_view data, std::vector<PathSegment>& out) 
             }
             case 'S': {
                 // The first control point mirrors the previous curve's second one.
-                Point c1 = previous == 'C' || previous == 'S' ? Point{2 * cur.x - lastControl.x, 2 * cur.y - lastControl.y}
-                                                              : cur;
+                Point c1 = previous == 'C' || previous == 'S'
+                               ? Point{2 * cur.x - lastControl.x, 2 * cur.y - lastControl.y}
+                               : cur;
                 Point c2 = offset(v[0], v[1]), p = offset(v[2], v[3]);
                 out.push_back({K::Cubic, p, c1, c2});
                 lastControl = c2;

@@ -144,13 +144,11 @@ void StatementArgs::finish() {
         if (used_[i]) continue;
         const Token& t = s_.tokens[i];
         bool twice = false;
-        for (std::size_t j = 1; j < i && t.keyed && !twice; ++j) twice = s_.tokens[j].keyed && s_.tokens[j].key == t.key;
-        if (twice)
-            fault(quoted(t.key) + " is given twice");
-        else if (t.keyed)
-            fault(keyword() + " has no attribute " + quoted(t.key));
-        else
-            fault(keyword() + ": unexpected " + quoted(t.value));
+        for (std::size_t j = 1; j < i && t.keyed && !twice; ++j)
+            twice = s_.tokens[j].keyed && s_.tokens[j].key == t.key;
+        if (twice) fault(quoted(t.key) + " is given twice");
+        else if (t.keyed) fault(keyword() + " has no attribute " + quoted(t.key));
+        else fault(keyword() + ": unexpected " + quoted(t.value));
     }
 }
 

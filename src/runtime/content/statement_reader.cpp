@@ -45,15 +45,25 @@ bool StatementReader::readQuoted(std::string& out, std::string& fault) {
             char e = text_[pos_ + 1];
             pos_ += 2;
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case '\r':
                     if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
                     ++line_;  // the string goes on at the start of the next line
                     break;
-                case '\n': ++line_; break;
+                case '\n':
+                    ++line_;
+                    break;
                 default:
                     fault = std::string("unknown escape \"\\") + (isControl(e) ? describe(e) : std::string(1, e)) +
                             "\" in a string (known: \\\" \\\\ \\n \\t)";

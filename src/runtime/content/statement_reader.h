@@ -10,10 +10,10 @@
 namespace rt::content {
 
 struct Token {
-    std::string key;     // the part before '=', empty for a plain word or string
-    std::string value;   // the word, the string's text, or the part after '='
-    bool quoted = false; // the value was written as a quoted string
-    bool keyed = false;  // written as key=value
+    std::string key;      // the part before '=', empty for a plain word or string
+    std::string value;    // the word, the string's text, or the part after '='
+    bool quoted = false;  // the value was written as a quoted string
+    bool keyed = false;   // written as key=value
 };
 
 struct Statement {

@@ -2,7 +2,8 @@
 
 namespace rt {
 
-Bitmap::Bitmap(std::shared_ptr<const PixelImage> image, bool smoothing) : image_(std::move(image)), smoothing_(smoothing) {
+Bitmap::Bitmap(std::shared_ptr<const PixelImage> image, bool smoothing)
+    : image_(std::move(image)), smoothing_(smoothing) {
     setTouchDefault(false);
 }
 

@@ -138,9 +138,9 @@ private:
     const DisplayObject* placing_ = nullptr;  // the new child being put in during a build
     std::int64_t heldAtFrame_ = -1;           // the stage's framesShown() when held
     std::map<int, std::function<void()>> scripts_;
-    std::map<std::size_t, PlacedChild> placed_;        // placement index -> instance
-    std::map<const DisplayObject*, int> depthOf_;      // timeline children -> depth
-    std::map<std::size_t, ActiveSpan> activeSpans_;    // sound span index -> voice
+    std::map<std::size_t, PlacedChild> placed_;      // placement index -> instance
+    std::map<const DisplayObject*, int> depthOf_;    // timeline children -> depth
+    std::map<std::size_t, ActiveSpan> activeSpans_;  // sound span index -> voice
 };
 
 }  // namespace rt

@@ -99,7 +99,9 @@ void Container::setChildIndex(const DisplayObject* child, int index) {
     invalidate();
 }
 
-void Container::swapChildren(const DisplayObject* a, const DisplayObject* b) { swapChildrenAt(childIndex(a), childIndex(b)); }
+void Container::swapChildren(const DisplayObject* a, const DisplayObject* b) {
+    swapChildrenAt(childIndex(a), childIndex(b));
+}
 
 void Container::swapChildrenAt(int a, int b) {
     if (a < 0 || b < 0 || a >= numChildren() || b >= numChildren() || a == b) return;

@@ -23,7 +23,9 @@ public:
     std::shared_ptr<DisplayObject> addChildAt(std::shared_ptr<DisplayObject> child, int index);
     // Returns the removed child, or null when it is not a child of this container.
     std::shared_ptr<DisplayObject> removeChild(const DisplayObject* child);
-    std::shared_ptr<DisplayObject> removeChild(const std::shared_ptr<DisplayObject>& child) { return removeChild(child.get()); }
+    std::shared_ptr<DisplayObject> removeChild(const std::shared_ptr<DisplayObject>& child) {
+        return removeChild(child.get());
+    }
     std::shared_ptr<DisplayObject> removeChildAt(int index);
     void removeChildren();
 
@@ -31,7 +33,9 @@ public:
     // The first child with this instance name; null when there is none.
     std::shared_ptr<DisplayObject> childByName(std::string_view name) const;
     template <class T>
-    std::shared_ptr<T> child(std::string_view name) const { return std::dynamic_pointer_cast<T>(childByName(name)); }
+    std::shared_ptr<T> child(std::string_view name) const {
+        return std::dynamic_pointer_cast<T>(childByName(name));
+    }
     int childIndex(const DisplayObject* child) const;  // -1 when not a child
     void setChildIndex(const DisplayObject* child, int index);
     void swapChildren(const DisplayObject* a, const DisplayObject* b);

@@ -21,34 +21,80 @@ void DisplayObject::invalidate() {
     if (stage_) stage_->invalidate();
 }
 
-void DisplayObject::setX(double v) { transformFromCode_ = true; if (x_ != v) { x_ = v; invalidate(); } }
-void DisplayObject::setY(double v) { transformFromCode_ = true; if (y_ != v) { y_ = v; invalidate(); } }
-void DisplayObject::setPosition(double x, double y) { setX(x); setY(y); }
-void DisplayObject::setScaleX(double v) { transformFromCode_ = true; if (scaleX_ != v) { scaleX_ = v; invalidate(); } }
-void DisplayObject::setScaleY(double v) { transformFromCode_ = true; if (scaleY_ != v) { scaleY_ = v; invalidate(); } }
-void DisplayObject::setScale(double v) { setScaleX(v); setScaleY(v); }
+void DisplayObject::setX(double v) {
+    transformFromCode_ = true;
+    if (x_ != v) {
+        x_ = v;
+        invalidate();
+    }
+}
+void DisplayObject::setY(double v) {
+    transformFromCode_ = true;
+    if (y_ != v) {
+        y_ = v;
+        invalidate();
+    }
+}
+void DisplayObject::setPosition(double x, double y) {
+    setX(x);
+    setY(y);
+}
+void DisplayObject::setScaleX(double v) {
+    transformFromCode_ = true;
+    if (scaleX_ != v) {
+        scaleX_ = v;
+        invalidate();
+    }
+}
+void DisplayObject::setScaleY(double v) {
+    transformFromCode_ = true;
+    if (scaleY_ != v) {
+        scaleY_ = v;
+        invalidate();
+    }
+}
+void DisplayObject::setScale(double v) {
+    setScaleX(v);
+    setScaleY(v);
+}
 void DisplayObject::setRotation(double degrees) {
     transformFromCode_ = true;
-    if (rotation_ != degrees) { rotation_ = degrees; invalidate(); }
+    if (rotation_ != degrees) {
+        rotation_ = degrees;
+        invalidate();
+    }
 }
 void DisplayObject::setAlpha(double v) {
     alphaFromCode_ = true;
     v = std::clamp(v, 0.0, 1.0);
-    if (alpha_ != v) { alpha_ = v; invalidate(); }
+    if (alpha_ != v) {
+        alpha_ = v;
+        invalidate();
+    }
 }
 void DisplayObject::setVisible(bool v) {
-    if (visible_ != v) { visible_ = v; invalidate(); }
+    if (visible_ != v) {
+        visible_ = v;
+        invalidate();
+    }
 }
 
 void DisplayObject::applyTimelineTransform(double x, double y, double sx, double sy, double rot) {
     if (x_ == x && y_ == y && scaleX_ == sx && scaleY_ == sy && rotation_ == rot) return;
-    x_ = x; y_ = y; scaleX_ = sx; scaleY_ = sy; rotation_ = rot;
+    x_ = x;
+    y_ = y;
+    scaleX_ = sx;
+    scaleY_ = sy;
+    rotation_ = rot;
     invalidate();
 }
 
 void DisplayObject::applyTimelineAlpha(double a) {
     a = std::clamp(a, 0.0, 1.0);
-    if (alpha_ != a) { alpha_ = a; invalidate(); }
+    if (alpha_ != a) {
+        alpha_ = a;
+        invalidate();
+    }
 }
 
 void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
@@ -59,12 +105,8 @@ void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
     invalidate();
 }
 
-double DisplayObject::width() const {
-    return localMatrix().apply(bounds(this)).width;
-}
-double DisplayObject::height() const {
-    return localMatrix().apply(bounds(this)).height;
-}
+double DisplayObject::width() const { return localMatrix().apply(bounds(this)).width; }
+double DisplayObject::height() const { return localMatrix().apply(bounds(this)).height; }
 
 void DisplayObject::setWidth(double w) {
     Rect own = bounds(this);

@@ -162,9 +162,9 @@ protected:
 
 // Standard event names.
 namespace events {
-inline constexpr const char* added = "added";                    // bubbles; after joining a parent
-inline constexpr const char* removed = "removed";                // bubbles; before leaving a parent
-inline constexpr const char* addedToStage = "addedToStage";      // each object of the subtree
+inline constexpr const char* added = "added";                // bubbles; after joining a parent
+inline constexpr const char* removed = "removed";            // bubbles; before leaving a parent
+inline constexpr const char* addedToStage = "addedToStage";  // each object of the subtree
 inline constexpr const char* removedFromStage = "removedFromStage";
 }  // namespace events
 

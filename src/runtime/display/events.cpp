@@ -30,7 +30,8 @@ ListenerId EventDispatcher::addEventListener(std::string type, Listener fn, bool
 }
 
 bool EventDispatcher::removeEventListener(ListenerId id) {
-    auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const std::shared_ptr<Record>& r) { return r->id == id; });
+    auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                           [&](const std::shared_ptr<Record>& r) { return r->id == id; });
     if (it == listeners_.end()) return false;
     (*it)->removed = true;
     listeners_.erase(it);
@@ -51,7 +52,8 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 bool EventDispatcher::hasEventListener(std::string_view type) const {
-    return std::any_of(listeners_.begin(), listeners_.end(), [&](const std::shared_ptr<Record>& r) { return r->type == type; });
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [&](const std::shared_ptr<Record>& r) { return r->type == type; });
 }
 
 void EventDispatcher::planTurn(DispatchPlan& plan, const Event& event, EventPhase phase) {

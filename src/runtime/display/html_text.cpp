@@ -13,7 +13,8 @@ constexpr double minSize = 1, maxSize = 1000;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool isNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == ':';
 }
 char lowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string lower(std::string_view s) {
@@ -73,7 +74,7 @@ std::size_t decodeEntity(std::string_view html, std::size_t i, std::string& out)
 struct Tag {
     std::string name;  // lower case
     bool closing = false;
-    bool selfClosing = false;  // <br/>
+    bool selfClosing = false;                                // <br/>
     std::vector<std::pair<std::string, std::string>> attrs;  // names in lower case, values decoded
 
     const std::string* attr(std::string_view n) const {
@@ -284,8 +285,7 @@ private:
         block_.text += s;
         if (!block_.runs.empty() && block_.runs.back().style == st && block_.runs.back().end == at)
             block_.runs.back().end = block_.text.size();
-        else
-            block_.runs.push_back({at, block_.text.size(), std::move(st)});
+        else block_.runs.push_back({at, block_.text.size(), std::move(st)});
     }
 
     void addChars(std::string_view s) {

@@ -19,8 +19,8 @@ struct HtmlStyle {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    std::optional<double> size;  // an absolute <font size>
-    double sizeDelta = 0;        // relative sizes ("+2") above no absolute one: added to the box's size
+    std::optional<double> size;          // an absolute <font size>
+    double sizeDelta = 0;                // relative sizes ("+2") above no absolute one: added to the box's size
     std::optional<std::uint32_t> color;  // 0xRRGGBB
     std::string face;
     std::string href;

@@ -23,7 +23,9 @@ struct PixelImage {
         img->data.assign(static_cast<std::size_t>(img->stride) * static_cast<std::size_t>(img->height), 0);
         return img;
     }
-    std::uint32_t* row(int y) { return reinterpret_cast<std::uint32_t*>(data.data() + static_cast<std::size_t>(y) * stride); }
+    std::uint32_t* row(int y) {
+        return reinterpret_cast<std::uint32_t*>(data.data() + static_cast<std::size_t>(y) * stride);
+    }
     const std::uint32_t* row(int y) const {
         return reinterpret_cast<const std::uint32_t*>(data.data() + static_cast<std::size_t>(y) * stride);
     }

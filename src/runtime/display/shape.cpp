@@ -76,7 +76,8 @@ const std::vector<std::vector<Point>>& ShapePath::polygons() const {
                 break;
             case PathSegment::Kind::Cubic:
                 if (flat_.empty()) flat_.push_back({pen});
-                for (int i = 1; i <= kCubicSteps; ++i) flat_.back().push_back(cubicAt(pen, s.c1, s.c2, s.p, double(i) / kCubicSteps));
+                for (int i = 1; i <= kCubicSteps; ++i)
+                    flat_.back().push_back(cubicAt(pen, s.c1, s.c2, s.p, double(i) / kCubicSteps));
                 pen = s.p;
                 break;
             case PathSegment::Kind::Close:
@@ -94,9 +95,15 @@ Rect ShapePath::bounds() const {
     double l = 0, t = 0, r = 0, b = 0;
     for (auto& poly : polygons())
         for (auto& p : poly) {
-            if (!any) { l = r = p.x; t = b = p.y; any = true; }
-            l = std::min(l, p.x); r = std::max(r, p.x);
-            t = std::min(t, p.y); b = std::max(b, p.y);
+            if (!any) {
+                l = r = p.x;
+                t = b = p.y;
+                any = true;
+            }
+            l = std::min(l, p.x);
+            r = std::max(r, p.x);
+            t = std::min(t, p.y);
+            b = std::max(b, p.y);
         }
     double h = stroke.width > 0 ? stroke.width / 2 : 0;
     bounds_ = any ? Rect{l - h, t - h, r - l + 2 * h, b - t + 2 * h} : Rect{};
@@ -125,8 +132,11 @@ namespace geometry {
 
 std::vector<PathSegment> rect(double x, double y, double w, double h) {
     using K = PathSegment::Kind;
-    return {{K::Move, {x, y}, {}, {}}, {K::Line, {x + w, y}, {}, {}}, {K::Line, {x + w, y + h}, {}, {}},
-            {K::Line, {x, y + h}, {}, {}}, {K::Close, {x, y}, {}, {}}};
+    return {{K::Move, {x, y}, {}, {}},
+            {K::Line, {x + w, y}, {}, {}},
+            {K::Line, {x + w, y + h}, {}, {}},
+            {K::Line, {x, y + h}, {}, {}},
+            {K::Close, {x, y}, {}, {}}};
 }
 
 std::vector<PathSegment> ellipse(double cx, double cy, double rx, double ry) {
@@ -252,7 +262,9 @@ void Graphics::drawRect(double x, double y, double w, double h) { addPrimitive(g
 void Graphics::drawRoundRect(double x, double y, double w, double h, double radius) {
     addPrimitive(geometry::roundRect(x, y, w, h, radius));
 }
-void Graphics::drawEllipse(double x, double y, double w, double h) { addPrimitive(geometry::ellipse(x + w / 2, y + h / 2, w / 2, h / 2)); }
+void Graphics::drawEllipse(double x, double y, double w, double h) {
+    addPrimitive(geometry::ellipse(x + w / 2, y + h / 2, w / 2, h / 2));
+}
 void Graphics::drawCircle(double cx, double cy, double r) { addPrimitive(geometry::ellipse(cx, cy, r, r)); }
 
 void Graphics::endFill() {

@@ -28,16 +28,21 @@ struct GradientStop {
 
 struct Fill {
     enum class Kind { None, Solid, Linear, Radial } kind = Kind::None;
-    Color color;                       // Solid
-    std::vector<GradientStop> stops;   // Linear, Radial
-    Point from, to;                    // Linear: the gradient runs from `from` to `to`
-    Point center;                      // Radial: circle at `center` with `radius`,
-    double radius = 0;                 //   focal point `focus` (defaults to the centre)
+    Color color;                      // Solid
+    std::vector<GradientStop> stops;  // Linear, Radial
+    Point from, to;                   // Linear: the gradient runs from `from` to `to`
+    Point center;                     // Radial: circle at `center` with `radius`,
+    double radius = 0;                //   focal point `focus` (defaults to the centre)
     Point focus;
     bool operator==(const Fill&) const = default;
 
     static Fill none() { return {}; }
-    static Fill solid(std::uint32_t rgb, double alpha = 1) { Fill f; f.kind = Kind::Solid; f.color = {rgb, alpha}; return f; }
+    static Fill solid(std::uint32_t rgb, double alpha = 1) {
+        Fill f;
+        f.kind = Kind::Solid;
+        f.color = {rgb, alpha};
+        return f;
+    }
     static Fill linear(Point from, Point to, std::vector<GradientStop> stops);
     static Fill radial(Point center, double radius, std::vector<GradientStop> stops);
 };
@@ -52,8 +57,8 @@ struct Stroke {
 
 struct PathSegment {
     enum class Kind { Move, Line, Cubic, Close } kind;
-    Point p;        // end point (Move, Line, Cubic)
-    Point c1, c2;   // control points (Cubic)
+    Point p;       // end point (Move, Line, Cubic)
+    Point c1, c2;  // control points (Cubic)
 };
 
 struct ShapePath {
@@ -62,12 +67,15 @@ struct ShapePath {
     Stroke stroke;
     bool evenOdd = false;  // fill rule; non-zero by default
 
-    Rect bounds() const;                 // including half the stroke width
-    bool hit(Point p) const;             // on the fill or on the stroke
+    Rect bounds() const;      // including half the stroke width
+    bool hit(Point p) const;  // on the fill or on the stroke
     // The path as polygons (curves flattened), one per sub-path.
     const std::vector<std::vector<Point>>& polygons() const;
     // Call after changing the segments.
-    void segmentsChanged() { flattened_ = boundsValid_ = false; flat_.clear(); }
+    void segmentsChanged() {
+        flattened_ = boundsValid_ = false;
+        flat_.clear();
+    }
 
 private:
     mutable std::vector<std::vector<Point>> flat_;

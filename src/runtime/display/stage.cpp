@@ -153,8 +153,8 @@ void Stage::runFrame() {
         fn();
     }
     if (!frameListeners_.empty()) {
-        std::vector<std::pair<FrameListenerId, std::shared_ptr<std::function<void()>>>> snapshot(frameListeners_.begin(),
-                                                                                                  frameListeners_.end());
+        std::vector<std::pair<FrameListenerId, std::shared_ptr<std::function<void()>>>> snapshot(
+            frameListeners_.begin(), frameListeners_.end());
         for (auto& [id, fn] : snapshot)
             if (frameListeners_.count(id)) (*fn)();
     }

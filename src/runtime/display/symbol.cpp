@@ -15,7 +15,8 @@ Keyframe Placement::at(int frame) const {
         return k;
     }
     // The last keyframe at or before the frame.
-    auto it = std::upper_bound(keyframes.begin(), keyframes.end(), frame, [](int f, const Keyframe& k) { return f < k.frame; });
+    auto it = std::upper_bound(keyframes.begin(), keyframes.end(), frame,
+                               [](int f, const Keyframe& k) { return f < k.frame; });
     if (it == keyframes.begin()) return keyframes.front();
     const Keyframe& k = *(it - 1);
     if (!k.tween || it == keyframes.end()) return k;
@@ -38,7 +39,9 @@ ClassRegistry& ClassRegistry::global() {
     return registry;
 }
 
-void ClassRegistry::add(std::string className, Factory factory) { factories_[std::move(className)] = std::move(factory); }
+void ClassRegistry::add(std::string className, Factory factory) {
+    factories_[std::move(className)] = std::move(factory);
+}
 
 const ClassRegistry::Factory* ClassRegistry::find(const std::string& className) const {
     auto it = factories_.find(className);
@@ -88,7 +91,8 @@ std::shared_ptr<DisplayObject> Library::make(std::string_view symbolName) const 
             t->setWordWrap(d.wordWrap);
             t->setSelectable(d.selectable);
             t->setBoxSize(d.width, d.height);
-            if (d.html) t->setHtmlText(d.text); else t->setText(d.text);
+            if (d.html) t->setHtmlText(d.text);
+            else t->setText(d.text);
             t->setAutoSize(d.autoSize);
             return t;
         }
@@ -116,7 +120,10 @@ LibraryBuilder::ClipBuilder LibraryBuilder::clip(std::string name) {
 
 using CB = LibraryBuilder::ClipBuilder;
 
-CB& CB::frames(int n) { s_.timeline.frameCount = std::max(1, n); return *this; }
+CB& CB::frames(int n) {
+    s_.timeline.frameCount = std::max(1, n);
+    return *this;
+}
 
 CB& CB::label(std::string name, int frame) {
     auto& labels = s_.timeline.labels;
@@ -125,7 +132,10 @@ CB& CB::label(std::string name, int frame) {
     return *this;
 }
 
-CB& CB::bind(std::string className) { s_.timeline.className = std::move(className); return *this; }
+CB& CB::bind(std::string className) {
+    s_.timeline.className = std::move(className);
+    return *this;
+}
 
 CB& CB::place(int depth, std::string symbol, std::string instanceName, int first, int last) {
     Placement p;
@@ -145,7 +155,8 @@ CB& CB::key(int frame, double x, double y, double scaleX, double scaleY, double 
     auto& p = s_.timeline.placements.back();
     Keyframe k{frame, x, y, scaleX, scaleY, rotation, alpha, false};
     auto it = std::find_if(p.keyframes.begin(), p.keyframes.end(), [&](auto& e) { return e.frame == frame; });
-    if (it != p.keyframes.end()) *it = k; else p.keyframes.push_back(k);
+    if (it != p.keyframes.end()) *it = k;
+    else p.keyframes.push_back(k);
     std::sort(p.keyframes.begin(), p.keyframes.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
     return *this;
 }
@@ -164,7 +175,10 @@ CB& CB::touch(bool enabled, std::optional<bool> children) {
     return *this;
 }
 
-CB& CB::maskedBy(std::string instanceName) { s_.timeline.placements.back().maskedBy = std::move(instanceName); return *this; }
+CB& CB::maskedBy(std::string instanceName) {
+    s_.timeline.placements.back().maskedBy = std::move(instanceName);
+    return *this;
+}
 
 CB& CB::sound(std::string sound, int first, int last) {
     s_.timeline.sounds.push_back({std::move(sound), first, std::max(first, last)});

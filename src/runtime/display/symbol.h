@@ -63,14 +63,14 @@ struct SoundSpan {
 
 struct ClipTimeline {
     int frameCount = 1;
-    std::vector<FrameLabel> labels;         // sorted by frame
+    std::vector<FrameLabel> labels;  // sorted by frame
     std::vector<Placement> placements;
     std::vector<SoundSpan> sounds;
-    std::string className;                  // C++ class bound to the symbol, or empty
+    std::string className;  // C++ class bound to the symbol, or empty
 };
 
 struct BitmapSymbol {
-    std::string file;                       // relative to the library's folder
+    std::string file;  // relative to the library's folder
     std::shared_ptr<const PixelImage> image;
     bool smoothing = true;
 };
@@ -87,10 +87,10 @@ struct TextSymbol {
 struct Symbol {
     enum class Kind { Clip, Shape, Bitmap, Text } kind = Kind::Clip;
     std::string name;
-    ClipTimeline timeline;                  // Kind::Clip
-    std::shared_ptr<const ShapeData> shape; // Kind::Shape
-    BitmapSymbol bitmap;                    // Kind::Bitmap
-    TextSymbol text;                        // Kind::Text
+    ClipTimeline timeline;                   // Kind::Clip
+    std::shared_ptr<const ShapeData> shape;  // Kind::Shape
+    BitmapSymbol bitmap;                     // Kind::Bitmap
+    TextSymbol text;                         // Kind::Text
     // Where the symbol was defined, for messages: "file:line".
     std::string origin;
 };
@@ -166,7 +166,8 @@ public:
         Symbol& s_;
     };
 
-    explicit LibraryBuilder(std::string name = "test", double frameRate = 24) : name_(std::move(name)), frameRate_(frameRate) {}
+    explicit LibraryBuilder(std::string name = "test", double frameRate = 24)
+        : name_(std::move(name)), frameRate_(frameRate) {}
     ClipBuilder clip(std::string name);
     LibraryBuilder& shape(std::string name, ShapeData data);
     // A filled rectangle shape symbol, the most common test fixture.

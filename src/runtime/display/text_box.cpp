@@ -93,9 +93,18 @@ void TextBox::setKind(TextKind k) {
     if (k != TextKind::Input) stopCaret();
     changed();
 }
-void TextBox::setMultiline(bool v) { multiline_ = v; changed(); }
-void TextBox::setWordWrap(bool v) { wordWrap_ = v; changed(); }
-void TextBox::setAutoSize(AutoSize a) { autoSize_ = a; changed(); }
+void TextBox::setMultiline(bool v) {
+    multiline_ = v;
+    changed();
+}
+void TextBox::setWordWrap(bool v) {
+    wordWrap_ = v;
+    changed();
+}
+void TextBox::setAutoSize(AutoSize a) {
+    autoSize_ = a;
+    changed();
+}
 
 void TextBox::setSelectable(bool v) {
     selectable_ = v;
@@ -299,7 +308,9 @@ void TextBox::fitToText() {
     double h = t.height + 2 * gutter;
     if (!wordWrap_) {
         double w = t.width + 2 * gutter;
-        double dx = autoSize_ == AutoSize::Center ? (boxWidth_ - w) / 2 : autoSize_ == AutoSize::Right ? boxWidth_ - w : 0;
+        double dx = autoSize_ == AutoSize::Center  ? (boxWidth_ - w) / 2
+                    : autoSize_ == AutoSize::Right ? boxWidth_ - w
+                                                   : 0;
         boxWidth_ = w;
         if (dx != 0) applyTimelineTransform(x() + dx, y(), scaleX(), scaleY(), rotation());
     }

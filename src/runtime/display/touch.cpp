@@ -141,9 +141,15 @@ void TouchInput::release(int id, Point p) {
 
 void TouchInput::handle(int id, Point p, TouchPhase phase) {
     switch (phase) {
-    case TouchPhase::Press: press(id, p); return;
-    case TouchPhase::Move: move(id, p); return;
-    case TouchPhase::Release: release(id, p); return;
+        case TouchPhase::Press:
+            press(id, p);
+            return;
+        case TouchPhase::Move:
+            move(id, p);
+            return;
+        case TouchPhase::Release:
+            release(id, p);
+            return;
     }
 }
 

@@ -4,7 +4,8 @@
 
 namespace rt {
 
-VideoSurface::VideoSurface(double width, double height) : boxWidth_(std::max(0.0, width)), boxHeight_(std::max(0.0, height)) {
+VideoSurface::VideoSurface(double width, double height)
+    : boxWidth_(std::max(0.0, width)), boxHeight_(std::max(0.0, height)) {
     setTouchDefault(false);
 }
 

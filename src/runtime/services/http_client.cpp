@@ -51,7 +51,7 @@ struct Download {
     std::size_t cap = 0;
     std::string body;
     bool overCap = false;
-    std::string reason;  // reason phrase of the last status line
+    std::string reason;         // reason phrase of the last status line
     bool headersEnded = false;  // the blank line after the last status line's headers came
     char errorText[CURL_ERROR_SIZE] = {};
 };
@@ -104,8 +104,7 @@ std::string cutShort(const Download& d, CURL* easy) {
     curl_off_t length = -1;
     if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0 &&
         static_cast<curl_off_t>(d.body.size()) < length)
-        return "the body was cut short (" + std::to_string(d.body.size()) + " of " + std::to_string(length) +
-               " bytes)";
+        return "the body was cut short (" + std::to_string(d.body.size()) + " of " + std::to_string(length) + " bytes)";
     return {};
 }
 

@@ -56,7 +56,7 @@ PendingRead InstallFolder::readLater(std::string_view path, ReadDone done) {
             return;
         }
         auto bytes = std::make_shared<Result<std::string>>(file ? file_io::readAll(file.value())
-                                                                 : Result<std::string>(file.status()));
+                                                                : Result<std::string>(file.status()));
         ticket->complete([report, bytes] { report(std::move(*bytes)); });
     });
     return PendingRead(state);

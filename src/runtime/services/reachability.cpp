@@ -92,8 +92,8 @@ void ReachabilityMonitor::start(const std::string& address, OnReport onReport) {
         ReachabilityReport r;
         r.available = code == CURLE_OK;
         if (!r.available)
-            r.detail = std::string(curl_easy_strerror(code)) + ((*errorText)[0] ? std::string(": ") + errorText->data() : "") +
-                       " (" + address + ")";
+            r.detail = std::string(curl_easy_strerror(code)) +
+                       ((*errorText)[0] ? std::string(": ") + errorText->data() : "") + " (" + address + ")";
         ticket->complete([probe, r] { probe->report(r); });
     });
 }

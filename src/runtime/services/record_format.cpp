@@ -44,8 +44,12 @@ void encodeMap(std::string& out, const Value::Map& map, int indent) {
 
 void encodeValue(std::string& out, const Value& value, int indent) {
     switch (value.type()) {
-        case Value::Type::Null: out += 'N'; break;
-        case Value::Type::Bool: out += *value.toBool() ? 'T' : 'F'; break;
+        case Value::Type::Null:
+            out += 'N';
+            break;
+        case Value::Type::Bool:
+            out += *value.toBool() ? 'T' : 'F';
+            break;
         case Value::Type::Number:
             out += 'D';
             appendNumber(out, *value.toNumber());
@@ -61,8 +65,12 @@ void encodeValue(std::string& out, const Value& value, int indent) {
             appendNumber(out, *value.toUnsigned());
             out += ';';
             break;
-        case Value::Type::Text: appendText(out, *value.text()); break;
-        case Value::Type::Map: encodeMap(out, *value.map(), indent); break;
+        case Value::Type::Text:
+            appendText(out, *value.text());
+            break;
+        case Value::Type::Map:
+            encodeMap(out, *value.map(), indent);
+            break;
     }
 }
 
@@ -140,9 +148,12 @@ private:
         if (pos_ >= s_.size()) return Result<Value>::failure("value missing at the end");
         char tag = s_[pos_++];
         switch (tag) {
-            case 'N': return Value();
-            case 'T': return Value(true);
-            case 'F': return Value(false);
+            case 'N':
+                return Value();
+            case 'T':
+                return Value(true);
+            case 'F':
+                return Value(false);
             case 'D': {
                 double d = 0;
                 if (parseNumber(d, ';')) return Value(d);
@@ -168,7 +179,8 @@ private:
                 if (!map) return map.status();
                 return Value(std::move(map).value());
             }
-            default: break;
+            default:
+                break;
         }
         --pos_;
         return fail("bad value").status();
@@ -207,7 +219,8 @@ std::string encode(const Value::Map& entries) {
 
 Result<Value::Map> decode(std::string_view file) {
     if (file.empty()) return Result<Value::Map>::failure("the file is empty");
-    if (!file.starts_with(kHeader)) return Result<Value::Map>::failure("the file does not start with the record header");
+    if (!file.starts_with(kHeader))
+        return Result<Value::Map>::failure("the file does not start with the record header");
     if (file.back() != '\n') return Result<Value::Map>::failure("the file is cut short (no final line)");
     auto lastBreak = file.rfind('\n', file.size() - 2);
     if (lastBreak == std::string_view::npos || lastBreak + 1 < kHeader.size())

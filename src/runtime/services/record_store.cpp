@@ -124,7 +124,8 @@ void RecordStore::keepAside(const std::filesystem::path& file, const std::string
     while (n <= kKeptAside && present(asideOf(file, n))) ++n;
     if (n > kKeptAside) {
         std::filesystem::remove_all(asideOf(file, 1), ec);
-        for (int k = 2; !ec && k <= kKeptAside; ++k) std::filesystem::rename(asideOf(file, k), asideOf(file, k - 1), ec);
+        for (int k = 2; !ec && k <= kKeptAside; ++k)
+            std::filesystem::rename(asideOf(file, k), asideOf(file, k - 1), ec);
         n = kKeptAside;
     }
     auto aside = asideOf(file, n);

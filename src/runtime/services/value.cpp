@@ -68,13 +68,20 @@ bool operator==(const Value& a, const Value& b) {
 
 std::string_view Value::typeName(Type type) {
     switch (type) {
-        case Type::Null: return "null";
-        case Type::Bool: return "bool";
-        case Type::Number: return "number";
-        case Type::Integer: return "integer";
-        case Type::Unsigned: return "unsigned integer";
-        case Type::Text: return "text";
-        case Type::Map: return "map";
+        case Type::Null:
+            return "null";
+        case Type::Bool:
+            return "bool";
+        case Type::Number:
+            return "number";
+        case Type::Integer:
+            return "integer";
+        case Type::Unsigned:
+            return "unsigned integer";
+        case Type::Text:
+            return "text";
+        case Type::Map:
+            return "map";
     }
     return "unknown";
 }

@@ -28,11 +28,9 @@ public:
     Value(bool b) : data_(b) {}
     Value(double d) : data_(d) {}
     template <std::signed_integral T>
-        requires(!std::same_as<T, bool>)
-    Value(T i) : data_(static_cast<std::int64_t>(i)) {}
+    requires(!std::same_as<T, bool>) Value(T i) : data_(static_cast<std::int64_t>(i)) {}
     template <std::unsigned_integral T>
-        requires(!std::same_as<T, bool>)
-    Value(T u) : data_(static_cast<std::uint64_t>(u)) {}
+    requires(!std::same_as<T, bool>) Value(T u) : data_(static_cast<std::uint64_t>(u)) {}
     Value(std::string s) : data_(std::move(s)) {}
     Value(std::string_view s) : data_(std::string(s)) {}
     Value(const char* s) : data_(std::string(s)) {}
@@ -64,9 +62,7 @@ public:
 
 private:
     // The order of the alternatives follows Type.
-    std::variant<std::monostate, bool, double, std::int64_t, std::uint64_t, std::string,
-                 std::unique_ptr<Map>>
-        data_;
+    std::variant<std::monostate, bool, double, std::int64_t, std::uint64_t, std::string, std::unique_ptr<Map>> data_;
 };
 
 }  // namespace rt

@@ -14,8 +14,8 @@ namespace {
 
 // Character data, CDATA and the predefined entities; no document type processing, so no
 // entity declared by the document is ever expanded or fetched.
-constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute |
-                                   pugi::parse_eol;
+constexpr unsigned kParseOptions =
+    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute | pugi::parse_eol;
 
 pugi::xml_node nodeOf(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
 
@@ -100,8 +100,8 @@ Result<XmlDocument> XmlDocument::parse(std::string_view text) {
         holder->doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
     if (!parsed) {
         // Line and column of the fault, counted in the text as given.
-        std::size_t offset = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::ptrdiff_t>(parsed.offset, 0)),
-                                                   text.size());
+        std::size_t offset =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max<std::ptrdiff_t>(parsed.offset, 0)), text.size());
         std::size_t line = 1, column = 1;
         for (std::size_t i = 0; i < offset; ++i) {
             if (text[i] == '\n') {

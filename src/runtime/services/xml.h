@@ -58,8 +58,7 @@ public:
 private:
     friend class XmlDocument;
     struct Holder;
-    XmlElement(std::shared_ptr<const Holder> doc, pugi::xml_node_struct* node)
-        : doc_(std::move(doc)), node_(node) {}
+    XmlElement(std::shared_ptr<const Holder> doc, pugi::xml_node_struct* node) : doc_(std::move(doc)), node_(node) {}
 
     std::shared_ptr<const Holder> doc_;
     pugi::xml_node_struct* node_ = nullptr;

@@ -44,7 +44,7 @@ void onMessage(j_common_ptr cinfo, int level) {
         case JWRN_JPEG_EOF:
             r->truncated = true;
             std::longjmp(r->jump, 1);
-        case JWRN_HIT_MARKER:      // coded data broken off by a marker
+        case JWRN_HIT_MARKER:  // coded data broken off by a marker
         case JWRN_HUFF_BAD_CODE:
         case JWRN_MUST_RESYNC: {
             char text[JMSG_LENGTH_MAX] = {};
@@ -116,7 +116,12 @@ Result<std::shared_ptr<PixelImage>> decodeJpeg(const std::uint8_t* data, std::si
                 continue;
             }
             std::uint32_t c = s[0], m = s[1], yy = s[2], k = s[3];
-            if (!inverted) { c = 255 - c; m = 255 - m; yy = 255 - yy; k = 255 - k; }
+            if (!inverted) {
+                c = 255 - c;
+                m = 255 - m;
+                yy = 255 - yy;
+                k = 255 - k;
+            }
             dst[x] = premultiplied(c * k / 255, m * k / 255, yy * k / 255, 255);
         }
     }

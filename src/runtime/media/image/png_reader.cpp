@@ -77,8 +77,7 @@ Result<std::shared_ptr<PixelImage>> decodePng(const std::uint8_t* data, std::siz
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != std::size_t(width) * 4)
-        png_error(png, "unexpected row layout");
+    if (png_get_rowbytes(png, info) != std::size_t(width) * 4) png_error(png, "unexpected row layout");
 
     r->image = PixelImage::make(int(width), int(height));
     r->rows.resize(height);

@@ -46,7 +46,9 @@ Status savePng(const PixelImage& image, const std::string& path) {
         w->rows[std::size_t(y)] = dst;
         for (int x = 0; x < image.width; ++x, dst += 4) {
             std::uint32_t p = src[x], a = p >> 24;
-            auto straight = [a](std::uint32_t c) { return a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0u; };
+            auto straight = [a](std::uint32_t c) {
+                return a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0u;
+            };
             dst[0] = std::uint8_t(straight((p >> 16) & 0xff));
             dst[1] = std::uint8_t(straight((p >> 8) & 0xff));
             dst[2] = std::uint8_t(straight(p & 0xff));

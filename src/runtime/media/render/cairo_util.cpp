@@ -5,7 +5,8 @@ namespace rt::cairo {
 namespace {
 bool usable(const PixelImage& image) {
     if (image.width <= 0 || image.height <= 0) return false;
-    if (image.stride < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, image.width) || image.stride % 4 != 0) return false;
+    if (image.stride < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, image.width) || image.stride % 4 != 0)
+        return false;
     return image.data.size() >= static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height);
 }
 }  // namespace

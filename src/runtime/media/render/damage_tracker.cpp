@@ -32,7 +32,9 @@ void addKind(Signature& s, const DisplayObject& o) {
     } else if (auto* text = dynamic_cast<const TextBox*>(&o)) {
         const TextFormat& f = text->format();
         s.add(text->revision()).add(text->boxWidth()).add(text->boxHeight());
-        s.add(static_cast<std::uint64_t>(std::hash<std::string>{}(f.font))).add(f.size).add(static_cast<std::uint64_t>(f.color.rgb));
+        s.add(static_cast<std::uint64_t>(std::hash<std::string>{}(f.font)))
+            .add(f.size)
+            .add(static_cast<std::uint64_t>(f.color.rgb));
         s.add(f.color.alpha).add(f.bold).add(f.italic).add(static_cast<std::uint64_t>(f.align)).add(f.leading);
         // The focused input box shows a caret.
         bool focused = false;
@@ -111,8 +113,8 @@ struct DamageTracker::Survey {
     }
 };
 
-DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const MaskSet& masks, const Matrix& stageToDevice,
-                                            int width, int height, bool forceFull) {
+DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const MaskSet& masks,
+                                            const Matrix& stageToDevice, int width, int height, bool forceFull) {
     Survey survey{masks, stageToDevice, Rect{0, 0, double(width), double(height)}, {}, {}, {}};
     for (auto& [top, device] : tops)
         if (top) survey.visit(*top, device, 1, Signature{});
@@ -136,7 +138,8 @@ DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const 
             const Record& rec = survey.records[i].second;
             Record* old = before[i];
             if (!old || !kept[i] || old->signature != rec.signature || old->area != rec.area) rects.push_back(rec.area);
-            if (old && kept[i] && old->signature == rec.signature && old->area == rec.area) old->area = {};  // unchanged
+            if (old && kept[i] && old->signature == rec.signature && old->area == rec.area)
+                old->area = {};  // unchanged
         }
         // What is left of the last frame went away, changed or moved: its old place is damaged.
         for (auto& [key, old] : last_)
@@ -178,7 +181,9 @@ std::vector<bool> DamageTracker::keptOrder(const std::vector<Record*>& before) {
 
 std::vector<Rect> DamageTracker::merge(std::vector<Rect> rects, std::size_t maxAreas) {
     rects.erase(std::remove_if(rects.begin(), rects.end(), [](const Rect& r) { return r.empty(); }), rects.end());
-    auto waste = [](const Rect& a, const Rect& b) { return area(a.unite(b)) - area(a) - area(b) + area(a.intersect(b)); };
+    auto waste = [](const Rect& a, const Rect& b) {
+        return area(a.unite(b)) - area(a) - area(b) + area(a.intersect(b));
+    };
     bool changed = true;
     while (changed) {
         changed = false;
@@ -196,7 +201,11 @@ std::vector<Rect> DamageTracker::merge(std::vector<Rect> rects, std::size_t maxA
         double best = waste(rects[0], rects[1]);
         for (std::size_t i = 0; i < rects.size(); ++i)
             for (std::size_t j = i + 1; j < rects.size(); ++j)
-                if (double w = waste(rects[i], rects[j]); w < best) { best = w; bi = i; bj = j; }
+                if (double w = waste(rects[i], rects[j]); w < best) {
+                    best = w;
+                    bi = i;
+                    bj = j;
+                }
         rects[bi] = rects[bi].unite(rects[bj]);
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
         changed = true;

@@ -25,8 +25,8 @@ class DisplayObject;
 class DamageTracker {
 public:
     struct Damage {
-        bool full = true;          // draw everything
-        std::vector<Rect> areas;   // otherwise these device rectangles (whole pixels, disjoint)
+        bool full = true;         // draw everything
+        std::vector<Rect> areas;  // otherwise these device rectangles (whole pixels, disjoint)
     };
     // A tree to draw and its device transform, in drawing order.
     using Top = std::pair<const DisplayObject*, Matrix>;
@@ -34,10 +34,13 @@ public:
     // Surveys this frame's trees and compares them with the last frame's. `stageToDevice`
     // places masks. With `forceFull` the whole picture is damaged (and this frame becomes
     // the reference for the next).
-    Damage update(const std::vector<Top>& tops, const MaskSet& masks, const Matrix& stageToDevice, int width, int height,
-                  bool forceFull);
+    Damage update(const std::vector<Top>& tops, const MaskSet& masks, const Matrix& stageToDevice, int width,
+                  int height, bool forceFull);
     // Forgets the last frame: the next update is a full one.
-    void forget() { last_.clear(); primed_ = false; }
+    void forget() {
+        last_.clear();
+        primed_ = false;
+    }
 
     // Merges damaged rectangles into at most `maxAreas` disjoint ones, each grown to the
     // union of what it swallowed. Public for tests.

@@ -93,7 +93,7 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
     collectMasks(*stage.overlay(), masks);
     const Matrix stageToDevice = Matrix::scaling(d.stageScale, d.stageScale);
     std::vector<DamageTracker::Top> tops{{stage.root().get(), stageToDevice * stage.root()->localMatrix()},
-                                          {stage.overlay().get(), stageToDevice * stage.overlay()->localMatrix()}};
+                                         {stage.overlay().get(), stageToDevice * stage.overlay()->localMatrix()}};
 
     // Drawing only what changed needs the last frame in the picture.
     bool full = !d.incremental || !d.drawnOnce || remade || d.lastData != target.data.data() || d.lastWidth != w ||
@@ -126,7 +126,8 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
         cairo_clip(cr.get());
     }
     paintBackground(cr.get(), d.background);
-    TreePainter painter(cr.get(), {d.quality, &masks, stageToDevice, nullptr, damage.full ? std::vector<Rect>{} : damage.areas});
+    TreePainter painter(cr.get(),
+                        {d.quality, &masks, stageToDevice, nullptr, damage.full ? std::vector<Rect>{} : damage.areas});
     for (auto& [top, device] : tops) painter.draw(*top, device);
     cr.reset();
     cairo_surface_flush(surface.get());
@@ -139,7 +140,8 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
     }
 }
 
-std::shared_ptr<PixelImage> Renderer::snapshot(const DisplayObject& object, const Matrix& transform, int width, int height) {
+std::shared_ptr<PixelImage> Renderer::snapshot(const DisplayObject& object, const Matrix& transform, int width,
+                                               int height) {
     auto image = PixelImage::make(width, height);
     cairo::Surface surface = cairo::wrap(*image);
     if (!surface || !drawableMatrix(transform)) return image;
@@ -160,7 +162,8 @@ std::shared_ptr<PixelImage> Renderer::snapshot(const DisplayObject& object, cons
 std::shared_ptr<PixelImage> Renderer::reduceToOnePixel(const PixelImage& image) {
     auto out = PixelImage::make(1, 1);
     const std::int64_t count = std::int64_t(std::max(0, image.width)) * std::max(0, image.height);
-    if (count == 0 || image.data.size() < static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height))
+    if (count == 0 ||
+        image.data.size() < static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height))
         return out;
     // Premultiplied channels average correctly as they are.
     std::uint64_t sum[4] = {0, 0, 0, 0};

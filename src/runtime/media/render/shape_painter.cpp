@@ -12,9 +12,12 @@ namespace {
 
 bool hasFill(const ShapePath& p) {
     switch (p.fill.kind) {
-        case Fill::Kind::None: return false;
-        case Fill::Kind::Solid: return true;
-        default: return !p.fill.stops.empty();
+        case Fill::Kind::None:
+            return false;
+        case Fill::Kind::Solid:
+            return true;
+        default:
+            return !p.fill.stops.empty();
     }
 }
 
@@ -24,10 +27,18 @@ void addPath(cairo_t* cr, const ShapePath& p) {
     cairo_new_path(cr);
     for (const auto& s : p.segments) {
         switch (s.kind) {
-            case PathSegment::Kind::Move: cairo_move_to(cr, s.p.x, s.p.y); break;
-            case PathSegment::Kind::Line: cairo_line_to(cr, s.p.x, s.p.y); break;
-            case PathSegment::Kind::Cubic: cairo_curve_to(cr, s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.p.x, s.p.y); break;
-            case PathSegment::Kind::Close: cairo_close_path(cr); break;
+            case PathSegment::Kind::Move:
+                cairo_move_to(cr, s.p.x, s.p.y);
+                break;
+            case PathSegment::Kind::Line:
+                cairo_line_to(cr, s.p.x, s.p.y);
+                break;
+            case PathSegment::Kind::Cubic:
+                cairo_curve_to(cr, s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.p.x, s.p.y);
+                break;
+            case PathSegment::Kind::Close:
+                cairo_close_path(cr);
+                break;
         }
     }
 }
@@ -70,14 +81,26 @@ void setFillSource(cairo_t* cr, const Fill& f, double alpha) {
 void setStrokeStyle(cairo_t* cr, const Stroke& s) {
     cairo_set_line_width(cr, s.width);
     switch (s.join) {
-        case Stroke::Join::Round: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
-        case Stroke::Join::Miter: cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER); break;
-        case Stroke::Join::Bevel: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
+        case Stroke::Join::Round:
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            break;
+        case Stroke::Join::Miter:
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+            break;
+        case Stroke::Join::Bevel:
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+            break;
     }
     switch (s.cap) {
-        case Stroke::Cap::Round: cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND); break;
-        case Stroke::Cap::Butt: cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT); break;
-        case Stroke::Cap::Square: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
+        case Stroke::Cap::Round:
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            break;
+        case Stroke::Cap::Butt:
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+            break;
+        case Stroke::Cap::Square:
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+            break;
     }
     cairo_set_miter_limit(cr, kMiterLimit);
 }

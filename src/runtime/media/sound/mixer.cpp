@@ -47,7 +47,8 @@ float cleanVolume(float v) { return (std::isnan(v) || v < 0) ? 0.0f : v; }
 
 }  // namespace
 
-Mixer::Mixer(int maxVoices) : slotCount_(std::max(1, maxVoices)), slots_(new Slot[static_cast<std::size_t>(slotCount_)]) {}
+Mixer::Mixer(int maxVoices)
+    : slotCount_(std::max(1, maxVoices)), slots_(new Slot[static_cast<std::size_t>(slotCount_)]) {}
 
 Mixer::~Mixer() = default;
 

@@ -27,9 +27,9 @@ namespace rt {
 using VoiceId = std::uint64_t;  // 0 is never a voice
 
 struct VoiceOptions {
-    float volume = 1.0f;    // per-voice gain, 0 = silent
-    double offsetMs = 0;    // where the first pass starts; later passes start at 0
-    int repeats = 1;        // passes to play; 0 and 1 both mean once
+    float volume = 1.0f;  // per-voice gain, 0 = silent
+    double offsetMs = 0;  // where the first pass starts; later passes start at 0
+    int repeats = 1;      // passes to play; 0 and 1 both mean once
 };
 
 // Told on the audio thread that some voice has ended. Must not block or allocate.
@@ -55,8 +55,7 @@ public:
     // Starts a voice. onEnd runs on the main thread once the last pass has played, unless the
     // voice is stopped first. Returns 0 (and logs why) for a null sound or when every slot
     // is busy.
-    VoiceId play(std::shared_ptr<const SoundBuffer> sound, VoiceOptions options = {},
-                 std::function<void()> onEnd = {});
+    VoiceId play(std::shared_ptr<const SoundBuffer> sound, VoiceOptions options = {}, std::function<void()> onEnd = {});
     // Silences the voice (quickly faded); its end notice will not run. Unknown or finished
     // voices are ignored.
     void stop(VoiceId id);

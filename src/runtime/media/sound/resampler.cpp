@@ -57,7 +57,8 @@ std::vector<float> resample(const std::vector<float>& in, int channels, int from
         if (std::abs(sum) < 1e-12) sum = 1;
         for (int c = 0; c < channels; ++c) {
             double acc = 0;
-            for (std::int64_t i = first; i <= last; ++i) acc += weights[static_cast<std::size_t>(i - first)] * in[static_cast<std::size_t>(i * channels + c)];
+            for (std::int64_t i = first; i <= last; ++i)
+                acc += weights[static_cast<std::size_t>(i - first)] * in[static_cast<std::size_t>(i * channels + c)];
             out[static_cast<std::size_t>(o * channels + c)] = static_cast<float>(acc / sum);
         }
     }

@@ -33,7 +33,8 @@ std::string printable(std::string_view name) {
 
 }  // namespace
 
-SoundBank::SoundBank(std::filesystem::path soundsFolder) : folder_(std::move(soundsFolder)), shared_(std::make_shared<Shared>()) {}
+SoundBank::SoundBank(std::filesystem::path soundsFolder)
+    : folder_(std::move(soundsFolder)), shared_(std::make_shared<Shared>()) {}
 
 SoundBank::~SoundBank() {
     shared_->quitting.store(true);

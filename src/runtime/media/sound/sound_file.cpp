@@ -20,7 +20,9 @@ namespace rt {
 
 namespace {
 
-Status failure(const std::string& path, const std::string& why) { return Status::failure("sound file " + path + ": " + why); }
+Status failure(const std::string& path, const std::string& why) {
+    return Status::failure("sound file " + path + ": " + why);
+}
 
 // Folds any channel layout into interleaved stereo: mono goes to both sides; with more than
 // two channels the even ones go left and the odd ones right, averaged.
@@ -35,7 +37,8 @@ std::vector<float> toStereo(const std::vector<float>& in, int channels) {
     const int left = (channels + 1) / 2, right = channels / 2;
     for (std::size_t f = 0; f < frames; ++f) {
         float l = 0, r = 0;
-        for (int c = 0; c < channels; ++c) (c % 2 == 0 ? l : r) += in[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+        for (int c = 0; c < channels; ++c)
+            (c % 2 == 0 ? l : r) += in[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
         out[2 * f] = l / static_cast<float>(left);
         out[2 * f + 1] = r / static_cast<float>(right);
     }
@@ -91,7 +94,8 @@ Result<std::shared_ptr<const SoundBuffer>> loadSoundFile(const std::string& path
 
     samples = toStereo(samples, info.channels);
     samples = resample(samples, kMixChannels, info.samplerate, kMixRate);
-    return std::shared_ptr<const SoundBuffer>(std::make_shared<const SoundBuffer>(name.empty() ? path : name, std::move(samples)));
+    return std::shared_ptr<const SoundBuffer>(
+        std::make_shared<const SoundBuffer>(name.empty() ? path : name, std::move(samples)));
 }
 
 }  // namespace rt

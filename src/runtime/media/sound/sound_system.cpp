@@ -19,7 +19,8 @@ std::unique_ptr<SoundSystem> SoundSystem::forDevice(const std::filesystem::path&
     return s;
 }
 
-std::unique_ptr<SoundSystem> SoundSystem::forVirtualClock(const std::filesystem::path& soundsFolder, std::int64_t startUs) {
+std::unique_ptr<SoundSystem> SoundSystem::forVirtualClock(const std::filesystem::path& soundsFolder,
+                                                          std::int64_t startUs) {
     std::unique_ptr<SoundSystem> s(new SoundSystem(soundsFolder));
     auto out = std::make_unique<VirtualAudioOutput>(*s->mixer_, startUs);
     s->virtual_ = out.get();

@@ -29,7 +29,8 @@ public:
     // The SDL audio device, or the silent stand-in when none opens. The queue must outlive it.
     static std::unique_ptr<SoundSystem> forDevice(const std::filesystem::path& soundsFolder, CompletionQueue& queue);
     // The virtual output; its time 0 is clock time startUs.
-    static std::unique_ptr<SoundSystem> forVirtualClock(const std::filesystem::path& soundsFolder, std::int64_t startUs = 0);
+    static std::unique_ptr<SoundSystem> forVirtualClock(const std::filesystem::path& soundsFolder,
+                                                        std::int64_t startUs = 0);
     ~SoundSystem();
 
     Mixer& mixer() { return *mixer_; }

@@ -20,7 +20,9 @@ void VirtualAudioOutput::advanceTo(std::int64_t clockUs) {
     while (mixed_ < due) {
         const auto n = static_cast<std::size_t>(std::min<std::int64_t>(kBlockFrames, due - mixed_));
         mixer_.render(block_.data(), n);
-        if (recording_) recorded_.insert(recorded_.end(), block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(n * kMixChannels));
+        if (recording_)
+            recorded_.insert(recorded_.end(), block_.begin(),
+                             block_.begin() + static_cast<std::ptrdiff_t>(n * kMixChannels));
         mixed_ += static_cast<std::int64_t>(n);
     }
     mixer_.deliverNotices();

@@ -155,8 +155,8 @@ bool BoxLayout::matches(const TextBox& box, std::uint64_t generation) const {
            wrapWidth_ == (boxWraps(box) ? textAreaWidth(box) : -1);
 }
 
-void BoxLayout::addBlock(const FontLibrary& fonts, const TextBox& box, std::string text, const std::vector<HtmlRun>& runs,
-                         bool bullet, std::optional<TextAlign> align) {
+void BoxLayout::addBlock(const FontLibrary& fonts, const TextBox& box, std::string text,
+                         const std::vector<HtmlRun>& runs, bool bullet, std::optional<TextAlign> align) {
     const TextFormat& f = box.format();
     makeValidUtf8(text);
     Block b;
@@ -195,7 +195,9 @@ void BoxLayout::addBlock(const FontLibrary& fonts, const TextBox& box, std::stri
     pango_font_description_free(desc);
 
     TextAlign a = align.value_or(f.align);
-    b.align = a == TextAlign::Center ? PANGO_ALIGN_CENTER : a == TextAlign::Right ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+    b.align = a == TextAlign::Center  ? PANGO_ALIGN_CENTER
+              : a == TextAlign::Right ? PANGO_ALIGN_RIGHT
+                                      : PANGO_ALIGN_LEFT;
     pango_layout_set_alignment(b.layout, b.align);
     pango_layout_set_justify(b.layout, a == TextAlign::Justify && wrapWidth_ >= 0);
     if (wrapWidth_ >= 0) {
@@ -216,9 +218,12 @@ double BoxLayout::blockX(const Block& b, double areaWidth) const {
     if (b.wraps) return b.indent;  // Pango aligns inside the wrapping width
     double room = std::max(0.0, areaWidth - b.indent - b.width);
     switch (b.align) {
-        case PANGO_ALIGN_CENTER: return b.indent + room / 2;
-        case PANGO_ALIGN_RIGHT: return b.indent + room;
-        default: return b.indent;
+        case PANGO_ALIGN_CENTER:
+            return b.indent + room / 2;
+        case PANGO_ALIGN_RIGHT:
+            return b.indent + room;
+        default:
+            return b.indent;
     }
 }
 
@@ -276,8 +281,8 @@ std::optional<std::string> BoxLayout::linkAt(const TextBox& box, Point local) co
         if (p.y < b.y || p.y >= b.y + b.height) continue;
         if (b.links.empty()) return std::nullopt;
         int index = 0, trailing = 0;
-        bool inside = pango_layout_xy_to_index(b.layout, toUnits(p.x - blockX(b, textAreaWidth(box))), toUnits(p.y - b.y),
-                                               &index, &trailing);
+        bool inside = pango_layout_xy_to_index(b.layout, toUnits(p.x - blockX(b, textAreaWidth(box))),
+                                               toUnits(p.y - b.y), &index, &trailing);
         if (!inside) return std::nullopt;
         for (auto& l : b.links)
             if (static_cast<std::size_t>(index) >= l.begin && static_cast<std::size_t>(index) < l.end) return l.href;
@@ -304,8 +309,8 @@ void BoxLayout::drawSelection(cairo_t* cr, const TextBox& box, Point o, double a
             int n = 0;
             pango_layout_line_get_x_ranges(line, start, end, &ranges, &n);
             for (int i = 0; i < n; ++i)
-                cairo_rectangle(cr, x + units(ranges[2 * i]), y + units(extent.y), units(ranges[2 * i + 1] - ranges[2 * i]),
-                                units(extent.height));
+                cairo_rectangle(cr, x + units(ranges[2 * i]), y + units(extent.y),
+                                units(ranges[2 * i + 1] - ranges[2 * i]), units(extent.height));
             g_free(ranges);
         } while (pango_layout_iter_next_line(it));
         pango_layout_iter_free(it);

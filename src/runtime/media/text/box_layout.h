@@ -40,10 +40,10 @@ public:
         PangoLayout* bullet = nullptr;  // owned; null unless a list item
         std::size_t textOffset = 0;     // where the block's text begins in the box's text()
         std::size_t textLength = 0;
-        double indent = 0;              // room for the bullet
-        double bulletDy = 0;            // the bullet's top below the block's, sharing its first baseline
-        double y = 0;                   // top, in text coordinates
-        double width = 0, height = 0;   // logical size of the layout
+        double indent = 0;             // room for the bullet
+        double bulletDy = 0;           // the bullet's top below the block's, sharing its first baseline
+        double y = 0;                  // top, in text coordinates
+        double width = 0, height = 0;  // logical size of the layout
         PangoAlignment align = PANGO_ALIGN_LEFT;
         bool wraps = false;
         std::vector<Link> links;

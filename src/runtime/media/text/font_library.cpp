@@ -20,7 +20,8 @@ std::unique_ptr<FontLibrary> FontLibrary::load(const std::string& dir, std::stri
     lib->config_ = FcConfigCreate();
     static const char cacheOnly[] =
         "<?xml version=\"1.0\"?><fontconfig><cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>";
-    if (lib->config_) FcConfigParseAndLoadFromMemory(lib->config_, reinterpret_cast<const FcChar8*>(cacheOnly), FcFalse);
+    if (lib->config_)
+        FcConfigParseAndLoadFromMemory(lib->config_, reinterpret_cast<const FcChar8*>(cacheOnly), FcFalse);
     if (!lib->config_ || !FcConfigAppFontAddDir(lib->config_, reinterpret_cast<const FcChar8*>(dir.c_str()))) {
         error = "fonts: " + dir + ": cannot read the folder";
         return nullptr;

@@ -1,6 +1,5 @@
 #include "runtime/media/text/pango_text_engine.h"
 
-
 namespace rt {
 
 namespace {

@@ -12,7 +12,8 @@ bool installTextEngine(const std::string& fontsDir) {
     std::string error;
     auto fonts = FontLibrary::load(fontsDir, error);
     if (!fonts) {
-        log("text: " + error + (PangoTextEngine::installed() ? "; keeping the fonts loaded before" : "; text will not be drawn"));
+        log("text: " + error +
+            (PangoTextEngine::installed() ? "; keeping the fonts loaded before" : "; text will not be drawn"));
         return false;
     }
     std::string names;
