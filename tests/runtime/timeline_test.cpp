@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "child_scripts.h"
+#include "ease_reference.h"
 #include "stage_fixture.h"
 
 namespace rt::test {
@@ -119,6 +120,49 @@ TEST_F(Timeline, FramesThatKeepTheValuesLeaveTheChildAlone) {
     EXPECT_DOUBLE_EQ(held->x(), 25);
     c->gotoAndStop(6);  // a new keyframe: the timeline moves it again
     EXPECT_DOUBLE_EQ(held->x(), 40);
+}
+
+TEST_F(Timeline, AnEasedTweenMovesEveryValueAlongItsCurveAndAHoldStillHolds) {
+    // Eased in over frames 1-11, then held from 11 until a keyframe at 16 without a tween.
+    LibraryBuilder b;
+    b.rect("r", 0, 0, 5, 5);
+    b.clip("s")
+        .frames(20)
+        .place(1, "r", "mover", 1, 20)
+        .key(1, 0, 0, 1, 1, 0, 0)
+        .tween(Ease::in())
+        .key(11, 100, 50, 3, 2, 90, 1)
+        .key(16, 200, 50, 3, 2, 90, 1);
+    auto c = show(b.build(), "s");
+    auto mover = c->childByName("mover");
+    const EaseReference in(Ease::in());
+    driver.frames(1);
+    for (int f = 1; f <= 16; ++f, driver.frames(1)) {
+        ASSERT_EQ(c->currentFrame(), f);
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const double e = f <= 11 ? in.at((f - 1) / 10.0) : 1;
+        EXPECT_NEAR(mover->x(), f < 16 ? 100 * e : 200, 1e-4);
+        EXPECT_NEAR(mover->y(), 50 * e, 1e-4);
+        EXPECT_NEAR(mover->scaleX(), 1 + 2 * e, 1e-5);
+        EXPECT_NEAR(mover->scaleY(), 1 + e, 1e-5);
+        EXPECT_NEAR(mover->rotation(), 90 * e, 1e-4);
+        EXPECT_NEAR(mover->alpha(), e, 1e-5);
+    }
+}
+
+TEST_F(Timeline, AnEaseThatOvershootsCarriesTheChildPastItsKeyframe) {
+    // Back-out: the curve rises above 1 before it settles, so the child passes 100 and returns.
+    const Ease back{0.34, 1.56, 0.64, 1};
+    LibraryBuilder b;
+    b.rect("r", 0, 0, 5, 5);
+    b.clip("s").frames(11).place(1, "r", "mover", 1, 11).key(1, 0, 0).tween(back).key(11, 100, 0);
+    auto c = show(b.build(), "s");
+    const EaseReference reference(back);
+    c->gotoAndStop(8);
+    EXPECT_NEAR(c->childByName("mover")->x(), 100 * reference.at(0.7), 1e-4);
+    EXPECT_GT(c->childByName("mover")->x(), 100);
+    c->gotoAndStop(11);
+    EXPECT_DOUBLE_EQ(c->childByName("mover")->x(), 100);
 }
 
 TEST_F(Timeline, ChildrenAreOrderedByDepth) {

@@ -21,7 +21,7 @@ Keyframe Placement::at(int frame) const {
     const Keyframe& k = *(it - 1);
     if (!k.tween || it == keyframes.end()) return k;
     const Keyframe& n = *it;
-    double t = static_cast<double>(frame - k.frame) / static_cast<double>(n.frame - k.frame);
+    double t = k.ease.at(static_cast<double>(frame - k.frame) / static_cast<double>(n.frame - k.frame));
     auto mix = [t](double a, double b) { return a + (b - a) * t; };
     Keyframe r = k;
     r.frame = frame;
@@ -153,7 +153,7 @@ CB& CB::place(int depth, std::string symbol, std::string instanceName, int first
 
 CB& CB::key(int frame, double x, double y, double scaleX, double scaleY, double rotation, double alpha) {
     auto& p = s_.timeline.placements.back();
-    Keyframe k{frame, x, y, scaleX, scaleY, rotation, alpha, false};
+    Keyframe k{frame, x, y, scaleX, scaleY, rotation, alpha, false, Ease::linear()};
     auto it = std::find_if(p.keyframes.begin(), p.keyframes.end(), [&](auto& e) { return e.frame == frame; });
     if (it != p.keyframes.end()) *it = k;
     else p.keyframes.push_back(k);
@@ -161,10 +161,11 @@ CB& CB::key(int frame, double x, double y, double scaleX, double scaleY, double 
     return *this;
 }
 
-CB& CB::tween() {
+CB& CB::tween(Ease ease) {
     auto& p = s_.timeline.placements.back();
     // The latest keyframe added is the one with the highest frame so far.
     p.keyframes.back().tween = true;
+    p.keyframes.back().ease = ease;
     return *this;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/display/ease.h"
 #include "runtime/display/pixel_image.h"
 #include "runtime/display/shape.h"
 #include "runtime/display/text_box.h"
@@ -29,12 +30,14 @@ struct FrameLabel {
     bool operator==(const FrameLabel&) const = default;
 };
 
-// The transform of a placed child at a keyframe. A keyframe with `tween` set moves linearly
-// to the next keyframe of the same placement; without it the values hold until then.
+// The transform of a placed child at a keyframe. A keyframe with `tween` set moves to the
+// next keyframe of the same placement, every value along `ease` (linear unless the content
+// says otherwise); without it the values hold until then.
 struct Keyframe {
     int frame = 1;
     double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
     bool tween = false;
+    Ease ease;
 };
 
 // One unbroken placement: one instance of `symbol` on `depth` from firstFrame to lastFrame.
@@ -155,7 +158,7 @@ public:
         ClipBuilder& key(int frame, double x, double y, double scaleX = 1, double scaleY = 1, double rotation = 0,
                          double alpha = 1);
         // Makes the latest keyframe tween to the next.
-        ClipBuilder& tween();
+        ClipBuilder& tween(Ease ease = Ease::linear());
         ClipBuilder& touch(bool enabled, std::optional<bool> children = std::nullopt);
         ClipBuilder& maskedBy(std::string instanceName);
         ClipBuilder& sound(std::string sound, int first, int last);
