@@ -61,6 +61,34 @@ const FaultCase faultCases[] = {
      "books/page1.lib:8: symbol \"c\": alpha must be from 0 to 1"},
     {"scale twice over", "clip c\n  place a scale=2 scaleX=3\nend\n",
      "books/page1.lib:8: symbol \"c\": give either scale or scaleX/scaleY"},
+    {"unknown ease", "clip c\n  place a frames=1-10 tween ease=bounce\nend\n",
+     "books/page1.lib:8: symbol \"c\", frame 1: ease: \"bounce\" is not one of linear, in, out, inOut, or a curve "
+     "x1,y1,x2,y2"},
+    {"ease names are case-sensitive", "clip c\n  place a frames=1-10\n    key 4 tween ease=InOut\nend\n",
+     "books/page1.lib:9: symbol \"c\", frame 4: ease: \"InOut\" is not one of linear, in, out, inOut, or a curve "
+     "x1,y1,x2,y2"},
+    {"curve of three values", "clip c\n  place a frames=1-10\n    key 4 tween ease=0.4,0,1\nend\n",
+     "books/page1.lib:9: symbol \"c\", frame 4: ease: \"0.4,0,1\" is not a curve x1,y1,x2,y2: it has 3 values, "
+     "not 4"},
+    {"curve of five values", "clip c\n  place a frames=1-10\n    key 4 tween ease=0.4,0,1,1,0\nend\n",
+     "books/page1.lib:9: symbol \"c\", frame 4: ease: \"0.4,0,1,1,0\" is not a curve x1,y1,x2,y2: it has 5 "
+     "values, not 4"},
+    {"curve of one number", "clip c\n  place a frames=1-10\n    key 4 tween ease=0.5\nend\n",
+     "books/page1.lib:9: symbol \"c\", frame 4: ease: \"0.5\" is not a curve x1,y1,x2,y2: it has 1 value, not 4"},
+    {"curve with a word", "clip c\n  place a frames=1-10\n    key 4 tween ease=0.4,0,x,1\nend\n",
+     "books/page1.lib:9: symbol \"c\", frame 4: ease: \"0.4,0,x,1\" is not a curve x1,y1,x2,y2: \"x\" is not a "
+     "number"},
+    {"curve with an empty value", "clip c\n  place a frames=1-10\n    key 4 tween ease=0.4,,1,1\nend\n",
+     "books/page1.lib:9: symbol \"c\", frame 4: ease: \"0.4,,1,1\" is not a curve x1,y1,x2,y2: \"\" is not a "
+     "number"},
+    {"curve x1 past 1", "clip c\n  place a frames=1-10\n    key 4 tween ease=1.2,0,0.5,1\nend\n",
+     "books/page1.lib:9: symbol \"c\", frame 4: ease: \"1.2,0,0.5,1\" is not a curve x1,y1,x2,y2: x1 and x2 must "
+     "be from 0 to 1"},
+    {"curve x2 below 0", "clip c\n  place a frames=1-10\n    key 4 tween ease=0.2,0,-0.1,1\nend\n",
+     "books/page1.lib:9: symbol \"c\", frame 4: ease: \"0.2,0,-0.1,1\" is not a curve x1,y1,x2,y2: x1 and x2 must "
+     "be from 0 to 1"},
+    {"ease on a hold", "clip c\n  place a frames=1-10\n    key 4 x=3 ease=out\nend\n",
+     "books/page1.lib:9: symbol \"c\", frame 4: ease: only a keyframe that tweens has an ease (add tween)"},
     {"sound past the frames", "clip c frames=5\n  sound hi frames=3-9\nend\n",
      "books/page1.lib:8: symbol \"c\", frame 3: sound \"hi\" runs to frame 9, past the clip's 5 frames"},
     {"sound name leaving its folder", "clip c\n  sound ../../etc/x\nend\n",

@@ -309,6 +309,31 @@ TEST(ContentFormat, ClipTimelines) {
     EXPECT_EQ(symbol(lib, "grows").timeline.frameCount, 14);
 }
 
+TEST(ContentFormat, KeyframeEases) {
+    // Named eases, a curve that overshoots, linear by default, and an ease that belongs to its
+    // own keyframe only: the one after it, tweening again, is linear.
+    auto lib = loadOk(
+        "shape a\n  rect 0 0 1 1 fill=#000000\nend\n"
+        "clip c frames=40\n"
+        "  place a x=0 tween ease=in\n"
+        "    key 5 tween ease=out\n"
+        "    key 10 tween ease=inOut\n"
+        "    key 15 tween ease=0.34,1.56,0.64,1\n"
+        "    key 20 tween ease=linear\n"
+        "    key 25 tween\n"
+        "    key 30 x=5\n"
+        "    key 35 x=9 tween=no\n"
+        "end\n");
+    ASSERT_TRUE(lib);
+    const auto& keys = symbol(lib, "c").timeline.placements.at(0).keyframes;
+    std::vector<Ease> eases;
+    for (auto& k : keys) eases.push_back(k.ease);
+    EXPECT_EQ(eases, (std::vector<Ease>{Ease::in(), Ease::out(), Ease::inOut(), Ease{0.34, 1.56, 0.64, 1},
+                                        Ease::linear(), Ease::linear(), Ease::linear(), Ease::linear()}));
+    EXPECT_FALSE(keys.at(6).tween);
+    EXPECT_FALSE(keys.at(7).tween);
+}
+
 TEST(ContentFormat, LoadedClipsBehaveOnTheStage) {
     auto lib = loadOk(clipText);
     ASSERT_TRUE(lib);

@@ -45,8 +45,8 @@ TEST(Ease, NamedCurvesGiveTheValuesOfCss) {
         double t, value;
     };
     const Known known[] = {
-        {Ease::in(), 0.5, 0.315357},    {Ease::in(), 0.25, 0.093465},   {Ease::out(), 0.5, 0.684643},
-        {Ease::out(), 0.75, 0.906535},  {Ease::inOut(), 0.5, 0.5},      {Ease::inOut(), 0.25, 0.129162},
+        {Ease::in(), 0.5, 0.315357},    {Ease::in(), 0.25, 0.093465}, {Ease::out(), 0.5, 0.684643},
+        {Ease::out(), 0.75, 0.906535},  {Ease::inOut(), 0.5, 0.5},    {Ease::inOut(), 0.25, 0.129162},
         {Ease::inOut(), 0.9, 0.980278},
     };
     for (const auto& k : known) {

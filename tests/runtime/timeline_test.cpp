@@ -151,16 +151,18 @@ TEST_F(Timeline, AnEasedTweenMovesEveryValueAlongItsCurveAndAHoldStillHolds) {
 }
 
 TEST_F(Timeline, AnEaseThatOvershootsCarriesTheChildPastItsKeyframe) {
-    // Back-out: the curve rises above 1 before it settles, so the child passes 100 and returns.
+    // Back-out: the curve rises above 1 before it settles, so the child passes 100 and
+    // returns; its opacity, fading in along the same curve, stops at 1.
     const Ease back{0.34, 1.56, 0.64, 1};
     LibraryBuilder b;
     b.rect("r", 0, 0, 5, 5);
-    b.clip("s").frames(11).place(1, "r", "mover", 1, 11).key(1, 0, 0).tween(back).key(11, 100, 0);
+    b.clip("s").frames(11).place(1, "r", "mover", 1, 11).key(1, 0, 0, 1, 1, 0, 0).tween(back).key(11, 100, 0);
     auto c = show(b.build(), "s");
     const EaseReference reference(back);
     c->gotoAndStop(8);
     EXPECT_NEAR(c->childByName("mover")->x(), 100 * reference.at(0.7), 1e-4);
     EXPECT_GT(c->childByName("mover")->x(), 100);
+    EXPECT_EQ(c->childByName("mover")->alpha(), 1);
     c->gotoAndStop(11);
     EXPECT_DOUBLE_EQ(c->childByName("mover")->x(), 100);
 }

@@ -16,6 +16,7 @@ struct KeyDraft {
     int line = 0;
     std::optional<double> x, y, scaleX, scaleY, rotation, alpha;
     bool tween = false;
+    Ease ease;  // belongs to this keyframe alone, like tween
 };
 
 struct PlacementDraft {

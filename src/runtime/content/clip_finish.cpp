@@ -137,6 +137,7 @@ ClipTimeline finishClip(ClipDraft& d, Faults& faults, std::vector<int>& lines) {
             kf.rotation = k.rotation.value_or(previous.rotation);
             kf.alpha = k.alpha.value_or(previous.alpha);
             kf.tween = k.tween;
+            kf.ease = k.ease;
             p.keyframes.push_back(kf);
             previous = kf;
             last = &k;

@@ -1,6 +1,7 @@
 #include "runtime/content/library_parser.h"
 
 #include "runtime/content/clip_draft.h"
+#include "runtime/content/ease_value.h"
 #include "runtime/content/path_data.h"
 #include "runtime/content/relative_path.h"
 #include "runtime/content/statement_args.h"
@@ -244,6 +245,12 @@ private:
             k.alpha.reset();
         }
         k.tween = a.flag("tween");
+        if (const Token* t = a.attr("ease")) {
+            std::string why;
+            if (!k.tween) a.fault("ease: only a keyframe that tweens has an ease (add tween)");
+            else if (auto e = parseEase(t->value, why)) k.ease = *e;
+            else a.fault("ease: " + quoted(t->value) + " " + why);
+        }
     }
 
     void clipStatement(const Statement& s) {
