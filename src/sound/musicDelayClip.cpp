@@ -4,8 +4,8 @@
 #include "appbase/globalSettings.h"
 
 const char* const musicDelayClip::classNames[10] = {
-    "book1_bgMusic_title_227",  "book1_bgMusic_scene1_332", "book1_bgMusic_scene2_344", "book1_bgMusic_scene6_392",
-    "book1_bgMusic_scene7_399", "book2_bgMusic_title_404",  "book2_bgMusic_scene2_452", "book2_bgMusic_scene3_466",
+    "book1_bgMusic_title_227",  "book1_bgMusic_scene1_332",   "book1_bgMusic_scene2_344", "book1_bgMusic_scene6_392",
+    "book1_bgMusic_scene7_399", "book2_bgMusic_title_404",    "book2_bgMusic_scene2_452", "book2_bgMusic_scene3_466",
     "book2_bgMusic_scene5_503", "book2_bgMusic_endscene_511",
 };
 

@@ -29,8 +29,11 @@ TEST_F(Music, EachBookPlaysItsTrackAndOtherBooksKeepTheSelection) {
         const char* track;
     };
     // In order: a book that is neither keeps what was selected before it.
-    const Case cases[] = {{"menu", "game1bkMusic"}, {"game2", "game2bkMusic"}, {"menu", "game2bkMusic"},
-                          {"other", "game2bkMusic"}, {"game1", "game1bkMusic"}};
+    const Case cases[] = {{"menu", "game1bkMusic"},
+                          {"game2", "game2bkMusic"},
+                          {"menu", "game2bkMusic"},
+                          {"other", "game2bkMusic"},
+                          {"game1", "game1bkMusic"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.book);
         globalSettings::bookToPlay = c.book;
@@ -115,7 +118,8 @@ TEST_F(Music, AFadeDoesNothingWithMusicOffMutedOrNoTrackStarted) {
         const char* what;
         bool musicOn, muted, started;
     };
-    const Case cases[] = {{"music off", false, false, true}, {"muted", true, true, true}, {"never started", true, false, false}};
+    const Case cases[] = {
+        {"music off", false, false, true}, {"muted", true, true, true}, {"never started", true, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         music = std::make_unique<backgroundMusic>();
@@ -213,9 +217,9 @@ TEST_F(MusicDelay, TheMusicStartsTheClipsDelayAfterTheNarrationStarts) {
         int frames;
     };
     const Case cases[] = {
-        {"book1_bgMusic_title_227", 26},  {"book1_bgMusic_scene1_332", 38},  {"book1_bgMusic_scene2_344", 37},
-        {"book1_bgMusic_scene6_392", 209}, {"book1_bgMusic_scene7_399", 32},  {"book2_bgMusic_title_404", 42},
-        {"book2_bgMusic_scene2_452", 30},  {"book2_bgMusic_scene3_466", 34},  {"book2_bgMusic_scene5_503", 332},
+        {"book1_bgMusic_title_227", 26},    {"book1_bgMusic_scene1_332", 38}, {"book1_bgMusic_scene2_344", 37},
+        {"book1_bgMusic_scene6_392", 209},  {"book1_bgMusic_scene7_399", 32}, {"book2_bgMusic_title_404", 42},
+        {"book2_bgMusic_scene2_452", 30},   {"book2_bgMusic_scene3_466", 34}, {"book2_bgMusic_scene5_503", 332},
         {"book2_bgMusic_endscene_511", 28},
     };
     for (const Case& c : cases) {
