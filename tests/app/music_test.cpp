@@ -7,6 +7,7 @@
 #include "runtime/display/symbol.h"
 #include "sound/backgroundMusic.h"
 #include "sound/musicDelayClip.h"
+#include "app_host_support.h"
 #include "sound_app_support.h"
 
 namespace app::test {
@@ -295,6 +296,60 @@ TEST_F(MusicDelay, AResetStopsTheMusic) {
         EXPECT_EQ(playRequests(), std::vector<bool>{false});
         requests.made.clear();
     }
+}
+
+// The application object's music services on the headless host, with a book 1 track in the
+// install folder.
+class AppMusic : public AppScenario {
+protected:
+    AppMusic() {
+        namespace fs = std::filesystem;
+        const fs::path sounds = fixture.path() / "sounds";
+        const fs::path built = fs::is_symlink(sounds) ? fs::read_symlink(sounds) : fs::path();
+        fs::remove(sounds);
+        fs::create_directory(sounds);
+        if (!built.empty())
+            for (const auto& f : fs::directory_iterator(built)) fs::copy(f.path(), sounds / f.path().filename());
+        rt::soundtest::writeSoundFile(sounds / "game1bkMusic.wav", rt::kMixRate, 1, rt::kMixRate / 2,
+                                      [](int, int) { return book1Level; });
+    }
+};
+
+TEST_F(AppMusic, TheServicesPlayAndFadeTheTrackAndTheAppEndsItAtAnyMoment) {
+    for (const char* end : {"playing", "fading"}) {
+        SCOPED_TRACE(end);
+        resetAppClassState();
+        auto run = std::make_unique<AppRun>(fixtureLaunch());
+        ASSERT_TRUE(run->reach("mommyMenu1", 5000));
+        auto& mixer = run->host().sound().mixer();
+        globalSettings::bookToPlay = "game1";
+        appServices::playBKMusic(true);
+        EXPECT_TRUE(appServices::b_bkMusicPlaying);
+        run->advance(1000);
+        EXPECT_TRUE(main::bkgrndMusic->playing());
+        EXPECT_EQ(mixer.voicesInUse(), 1);
+        if (std::string(end) == "fading") {
+            appServices::fadeOutMusic();
+            run->advance(1500);
+            EXPECT_TRUE(main::bkgrndMusic->fading());
+        }
+        // The app goes with its host, the music and any fade with it.
+        run.reset();
+        EXPECT_FALSE(main::bkgrndMusic);
+    }
+}
+
+TEST_F(AppMusic, TheFadeRecordsTheMusicAsOff) {
+    auto run = std::make_unique<AppRun>(fixtureLaunch());
+    ASSERT_TRUE(run->reach("mommyMenu1", 5000));
+    globalSettings::bookToPlay = "game1";
+    appServices::playBKMusic(true);
+    run->advance(500);
+    appServices::fadeOutMusic();
+    run->advance(3000);
+    EXPECT_FALSE(main::bkgrndMusic->playing());
+    EXPECT_FALSE(appServices::b_bkMusicPlaying);
+    EXPECT_EQ(run->host().sound().mixer().voicesInUse(), 0);
 }
 
 }  // namespace
