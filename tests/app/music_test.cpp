@@ -352,5 +352,32 @@ TEST_F(AppMusic, TheFadeRecordsTheMusicAsOff) {
     EXPECT_EQ(run->host().sound().mixer().voicesInUse(), 0);
 }
 
+TEST_F(AppMusic, ADelayClipStartsTheBooksTrackUnlessTurningAutomaticallyAndItsResetStopsIt) {
+    for (bool autoPlay : {false, true}) {
+        SCOPED_TRACE(autoPlay);
+        resetAppClassState();
+        auto run = std::make_unique<AppRun>(fixtureLaunch());
+        ASSERT_TRUE(run->reach("mommyMenu1", 5000));
+        globalSettings::bookToPlay = "game1";
+        globalSettings::b_autoPlay_ReadMode = autoPlay;
+        rt::LibraryBuilder b;
+        b.clip("book1_bgMusic_title_227").frames(26).bind("book1_bgMusic_title_227");
+        auto lib = b.build();
+        auto clip = std::dynamic_pointer_cast<musicDelayClip>(lib->makeClip("book1_bgMusic_title_227"));
+        ASSERT_TRUE(clip);
+        run->stage().root()->addChild(clip);
+        run->advance(50);
+        clip->playWithNarration();
+        run->advance(1200);
+        EXPECT_EQ(main::bkgrndMusic->playing(), !autoPlay);
+        EXPECT_EQ(clip->currentFrame(), autoPlay ? 25 : 26);
+        clip->reset();
+        run->advance(50);
+        EXPECT_FALSE(main::bkgrndMusic->playing());
+        EXPECT_EQ(run->host().sound().mixer().voicesInUse(), 0);
+        clip->removeFromParent();
+    }
+}
+
 }  // namespace
 }  // namespace app::test
