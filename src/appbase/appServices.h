@@ -8,12 +8,14 @@
 // Also the class-level flags that several subsystems share: the device flags, whether the
 // music was last asked to play, and whether the next page turn shows sparkles.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "appbase/appServiceProvider.h"
 #include "appbase/classFields.h"
 #include "runtime/base/result.h"
+#include "runtime/media/sound/voice_handle.h"
 
 namespace rt {
 class DisplayObject;
@@ -54,6 +56,10 @@ public:
     static void setQuality(bool high = true, rt::DisplayObject* object = nullptr);
     // 0 and 2 with probability 1/4 each, 1 with probability 1/2.
     static int generateRandomNumber();
+    // Plays the named sound asset through the host's mixer, `repeats` passes; onEnd runs
+    // after the last pass unless the voice is stopped first (dropping the handle stops it).
+    // An empty handle when there is no sound system or no such sound.
+    static rt::VoiceHandle playSound(const std::string& name, int repeats = 1, std::function<void()> onEnd = {});
     // A sink for diagnostic text.
     static void showdebuggerTxt(const std::string& text) { (void)text; }
 

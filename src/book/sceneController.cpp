@@ -36,6 +36,7 @@ void sceneController::setup() {
 sceneController::~sceneController() { destroy(); }
 
 void sceneController::gotoTitleScreen() {
+    if (theidleSounds) theidleSounds->clearTimer();
     titleTimeout::b_dontstartTimer = true;
     if (thetitleTimeout) thetitleTimeout->gotoTitle(false);
 }

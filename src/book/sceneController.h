@@ -43,8 +43,8 @@ public:
     void showIDLESClosedWhenAudioIsFinished() {}
     void autoPlayModeClose() {}
     // The title time-out fired: the title page's return, which comes with the book engine;
-    // until then the controller only takes the time-out's part of it (the next start is
-    // swallowed and the time-out stops).
+    // until then the controller only takes the time-out's part of it (the idle prompts
+    // stop, the next start is swallowed and the time-out stops).
     void gotoTitleScreen();
     // Ends the book. With the shelf flag (the end of the book) the idle prompts and the
     // title time-out stay.

@@ -3,6 +3,7 @@
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
 #include "book/pages/bookPages.h"
+#include "book/pageTurner.h"
 #include "book/sceneController.h"
 #include "controls/homeOption.h"
 #include "controls/muteOption.h"
@@ -16,6 +17,7 @@
 #include "shell/menuAreaClips.h"
 #include "appbase/resizeForAndroid.h"
 #include "shell/returnToMenuOption2.h"
+#include "sound/musicDelayClip.h"
 #include "sound/titleTimeout.h"
 
 void registerAppClasses(rt::ClassRegistry& registry) {
@@ -33,6 +35,7 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<crossCellMenu>("crossCellMenu");
     registry.add<returnToMenuOption2>("returnToMenuOption2");
     registerBookPages(registry);
+    for (const char* name : musicDelayClip::classNames) registry.add<musicDelayClip>(name);
 }
 
 void resetAppClassState() {
@@ -40,6 +43,7 @@ void resetAppClassState() {
     // flags and settings below.
     main::resetClassState();
     sceneController::resetClassState();
+    pageTurner::resetClassState();
     titleTimeout::resetClassState();
     closeAnimations::resetClassState();
     updatingCrossSells::resetClassState();

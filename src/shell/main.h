@@ -90,6 +90,8 @@ public:
     void quit() override;
     void showScreenShot(bool show = true) override;
     void keepAway() override;
+    // The parent menus' toggles restart the parent-menu time-out while it exists.
+    void restartParentMenuTimeout();
     void loadData() override;
     void saveData() override;
     void playBKMusic(bool play = true) override;

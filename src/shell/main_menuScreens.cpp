@@ -60,6 +60,8 @@ void main::enterMommyMenu1() {
 
     appServices::setQuality(true);
     stop();
+    // The sound toggle has been made.
+    restartParentMenuTimeout();
 
     obj = thePlayTipsLoader ? thePlayTipsLoader->getAssets("playtips") : nullptr;
     msgGestureDiag = std::make_unique<ipadInfo>(obj, std::static_pointer_cast<rt::Container>(shared()));
@@ -143,6 +145,8 @@ void main::enterMommyMenu2() {
     backButControl = makeButton("backBut", &main::callbackBackButton);
     but_readControl = makeButton("but_read", &main::optionCallback);
     but_playControl = makeButton("but_play", &main::optionCallback);
+    // The settings panel's toggles have been made.
+    restartParentMenuTimeout();
 }
 
 void main::callbackBackButton(gbutton&, rt::Event&) {

@@ -48,6 +48,10 @@ void main::showScreenShot(bool show) {
     else thedisplayPreloadImage->destroy();
 }
 
+void main::restartParentMenuTimeout() {
+    if (MommyMenuTimeout) MommyMenuTimeout->startTimer();
+}
+
 void main::keepAway() {
     if (MommyMenuTimeout) MommyMenuTimeout->destroy();
     MommyMenuTimeout.reset();

@@ -102,7 +102,8 @@ TEST_F(Services, BackgroundMusicRequests) {
         appServices::b_bkMusicPlaying = c.playingBefore;
         appServices::playBKMusic(c.play);
         EXPECT_EQ(appServices::b_bkMusicPlaying, c.playingAfter);
-        EXPECT_EQ(logged("background music: game1bkMusic"), c.trackAsked);
+        // The track plays, or its start is logged where the install has no such sound.
+        EXPECT_EQ(main::bkgrndMusic->playing() || logged("game1bkMusic"), c.trackAsked);
     }
 }
 
