@@ -38,7 +38,7 @@ TEST_P(GeneratedSound, ExistsAndIsHeard) {
         peak = std::max(peak, static_cast<double>(std::abs(r.value()->data()[i])));
         energy += r.value()->data()[i] * r.value()->data()[i];
     }
-    EXPECT_GT(peak, 0.5);  // normalised near full level, with room to spare
+    EXPECT_GT(peak, 0.5);   // normalised near full level, with room to spare
     EXPECT_LT(peak, 0.99);  // not clipped
     EXPECT_GT(std::sqrt(energy / static_cast<double>(n)), 0.02);
 }
@@ -99,8 +99,9 @@ TEST_F(SoundTool, ALoopIsExactlyItsBeatsLong) {
 // The join check that the music is held to, shown on the seams it is meant to find.
 TEST_F(SoundTool, ALoopJoinsItselfWhereACutRingWouldClick) {
     // A note on every beat, so the first beat is no louder a start than the others.
-    const std::string ringing = "tempo 120\ntrack a bell decay 1\ntrack b pluck decay 2\na: C5:1/4 E5:1/4 G5:1/4 E5:1/4\n"
-                                "b: G3:1/4 C4:1/4 G3:1/4 C4:1/4\n";
+    const std::string ringing =
+        "tempo 120\ntrack a bell decay 1\ntrack b pluck decay 2\na: C5:1/4 E5:1/4 G5:1/4 E5:1/4\n"
+        "b: G3:1/4 C4:1/4 G3:1/4 C4:1/4\n";
     auto looped = render(ringing + "loop on\n");
     ASSERT_TRUE(looped);
     EXPECT_EQ(loopJoinFaults(*looped), "");

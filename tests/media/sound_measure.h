@@ -52,7 +52,8 @@ inline std::string loopJoinFaults(const SoundBuffer& s) {
     for (int c = 0; c < 2; ++c) {
         std::vector<double> steps;
         steps.reserve(static_cast<std::size_t>(n));
-        for (std::int64_t i = 0; i + 1 < n; ++i) steps.push_back(std::abs(s.data()[2 * (i + 1) + c] - s.data()[2 * i + c]));
+        for (std::int64_t i = 0; i + 1 < n; ++i)
+            steps.push_back(std::abs(s.data()[2 * (i + 1) + c] - s.data()[2 * i + c]));
         const double usual = quantile(steps, 0.999);
         const double join = std::abs(s.data()[c] - s.data()[2 * (n - 1) + c]);
         if (join > usual)
@@ -68,8 +69,7 @@ inline std::string loopJoinFaults(const SoundBuffer& s) {
     const double usual = *std::max_element(changes.begin(), changes.end());
     const double join = std::abs(db(rmsOf(s, 0, w)) - db(rmsOf(s, n - w, n)));
     if (join > usual)
-        faults << "the level changes by " << join << " dB at the join, more than anywhere inside (" << usual
-               << " dB)";
+        faults << "the level changes by " << join << " dB at the join, more than anywhere inside (" << usual << " dB)";
     return faults.str();
 }
 

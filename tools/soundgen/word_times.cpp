@@ -55,8 +55,7 @@ std::string fitTimes(std::vector<WordTime>& words, double shift, double length) 
     for (auto& w : words) {
         w.start -= shift;
         w.end -= shift;
-        if (w.end <= 0 || w.start >= length)
-            return "the word \"" + w.word + "\" lies outside the finished sound";
+        if (w.end <= 0 || w.start >= length) return "the word \"" + w.word + "\" lies outside the finished sound";
         w.start = std::clamp(w.start, 0.0, length);
         w.end = std::clamp(w.end, w.start, length);
     }
