@@ -21,17 +21,17 @@ namespace {
 const std::filesystem::path kSounds = std::filesystem::path(STORYBOOK_BINARY_DIR) / "install" / "sounds";
 const std::filesystem::path kSpeechSources = std::filesystem::path(STORYBOOK_SOURCE_DIR) / "content/sounds/speech";
 
-const char* const kPrompts[] = {"turn_the_page",       "turn_the_page1",      "turn_the_page2",
-                                "lets_read_together",  "lets_read_together1", "lets_read_together2",
-                                "hi_there",            "hi_there1",           "hi_there2"};
-const char* const kNarration[] = {
-    "book1_textRead_title",  "book1_textPlay_title",  "book1_textRead_scene1",  "book1_textPlay_scene1",
-    "book1_textRead_scene2", "book1_textPlay_scene2", "book1_textRead_scene3",  "book1_textPlay_scene3",
-    "book1_textRead_scene4", "book1_textPlay_scene4", "book1_textRead_scene7a", "book1_textPlay_scene7a",
-    "book1_thenar"};
-const char* const kWords[] = {"say_bunny",   "say_chick",     "say_balloon", "say_pop",  "say_green", "say_pink",
-                              "say_purple",  "say_party_hat", "say_tweet",   "say_present", "say_hop", "say_flower",
-                              "say_hooray",  "say_cake",      "say_yummy",   "say_bye_bye"};
+const char* const kPrompts[] = {"turn_the_page",      "turn_the_page1",      "turn_the_page2",
+                                "lets_read_together", "lets_read_together1", "lets_read_together2",
+                                "hi_there",           "hi_there1",           "hi_there2"};
+const char* const kNarration[] = {"book1_textRead_title",  "book1_textPlay_title",   "book1_textRead_scene1",
+                                  "book1_textPlay_scene1", "book1_textRead_scene2",  "book1_textPlay_scene2",
+                                  "book1_textRead_scene3", "book1_textPlay_scene3",  "book1_textRead_scene4",
+                                  "book1_textPlay_scene4", "book1_textRead_scene7a", "book1_textPlay_scene7a",
+                                  "book1_thenar"};
+const char* const kWords[] = {"say_bunny",  "say_chick",     "say_balloon", "say_pop",     "say_green", "say_pink",
+                              "say_purple", "say_party_hat", "say_tweet",   "say_present", "say_hop",   "say_flower",
+                              "say_hooray", "say_cake",      "say_yummy",   "say_bye_bye"};
 
 std::vector<std::string> speechNames() {
     std::vector<std::string> names;

@@ -31,11 +31,11 @@
 (set! last_utt nil)
 
 ;; Seconds of audio already written, for the words of the next sentence.
-(define (written_seconds utt)
-  (/ total_samples (wave.info_rate (utt.wave utt))))
-
-(define (wave.info_rate w)
+(define (wave_rate w)
   (get_param 'sample_rate (wave.info w) 16000))
+
+(define (written_seconds utt)
+  (/ total_samples (wave_rate (utt.wave utt))))
 
 (define (word_feat word name)
   (item.feat (item.relation word 'Word) name))
