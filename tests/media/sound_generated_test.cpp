@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "runtime/media/sound/sound_file.h"
+#include "sound_measure.h"
 #include "sound_test_support.h"
 
 namespace rt::soundtest {
@@ -37,8 +38,8 @@ TEST_P(GeneratedSound, ExistsAndIsHeard) {
         peak = std::max(peak, static_cast<double>(std::abs(r.value()->data()[i])));
         energy += r.value()->data()[i] * r.value()->data()[i];
     }
-    EXPECT_GT(peak, 0.5);  // normalised near full level, with room to spare
-    EXPECT_LE(peak, 1.0);
+    EXPECT_GT(peak, 0.5);   // normalised near full level, with room to spare
+    EXPECT_LT(peak, 0.99);  // not clipped
     EXPECT_GT(std::sqrt(energy / static_cast<double>(n)), 0.02);
 }
 
@@ -95,6 +96,25 @@ TEST_F(SoundTool, ALoopIsExactlyItsBeatsLong) {
     EXPECT_GT(std::abs(s->data()[0]) + std::abs(s->data()[200]), 0.0f);
 }
 
+// The join check that the music is held to, shown on the seams it is meant to find.
+TEST_F(SoundTool, ALoopJoinsItselfWhereACutRingWouldClick) {
+    // A note on every beat, so the first beat is no louder a start than the others.
+    const std::string ringing =
+        "tempo 120\ntrack a bell decay 1\ntrack b pluck decay 2\na: C5:1/4 E5:1/4 G5:1/4 E5:1/4\n"
+        "b: G3:1/4 C4:1/4 G3:1/4 C4:1/4\n";
+    auto looped = render(ringing + "loop on\n");
+    ASSERT_TRUE(looped);
+    EXPECT_EQ(loopJoinFaults(*looped), "");
+    // The same notes cut at the last beat: the ring stops short before the start comes again.
+    auto cut = render(ringing + "tail 0\n");
+    ASSERT_TRUE(cut);
+    EXPECT_NE(loopJoinFaults(*cut), "");
+    // And with a pause at the end: a gap before the start.
+    auto gap = render(ringing + "tail 1\n");
+    ASSERT_TRUE(gap);
+    EXPECT_NE(loopJoinFaults(*gap), "");
+}
+
 TEST_F(SoundTool, MistakesInAScoreNameTheLineAndWriteNothing) {
     const struct {
         const char* score;
@@ -142,6 +162,73 @@ TEST_F(SoundTool, SpeechIsTrimmedResampledAndLevelled) {
     float peak = 0;
     for (std::int64_t i = 0; i < r.value()->frames() * 2; ++i) peak = std::max(peak, std::abs(r.value()->data()[i]));
     EXPECT_NEAR(peak, 0.8, 0.05);
+}
+
+// The synthesiser's word times are measured on its raw recording; the finished clip starts
+// later (the silence before the voice is cut), so the times must move by exactly that much.
+class SpeechTimes : public SoundTool {
+protected:
+    void SetUp() override {
+        // Half a second of silence, a second of quiet tone from 0.5 s to 1.5 s, silence.
+        writeSoundFile(
+            dir / "raw.wav", 22050, 1, 22050 * 2,
+            [](int f, int) {
+                return f >= 11025 && f < 33075
+                           ? static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * 200 * f / 22050))
+                           : 0.0f;
+            },
+            SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    }
+    // Runs `soundgen speech` with the given times; returns the exit status.
+    int speak(const std::string& times, std::string& output) {
+        std::ofstream(dir / "raw.times") << times;
+        return soundgen("speech " + (dir / "raw.wav").string() + " " + (dir / "voice.ogg").string() + " " +
+                            (dir / "raw.times").string() + " " + (dir / "voice.words").string(),
+                        output);
+    }
+};
+
+TEST_F(SpeechTimes, MoveWithTheTrimmedSilence) {
+    std::string output;
+    ASSERT_EQ(speak("0.500000 1.000000 Hello\n1.000000 1.500000 world\n", output), 0) << output;
+    std::ifstream words(dir / "voice.words");
+    // The clip keeps 30 ms before the tone, so the tone's start at 0.5 s is now 30 ms in.
+    const struct {
+        long start, end;
+        const char* word;
+    } expected[] = {{30, 530, "Hello"}, {530, 1030, "world"}};
+    for (const auto& e : expected) {
+        long start = -1, end = -1;
+        std::string word;
+        ASSERT_TRUE(words >> start >> end >> word) << "missing " << e.word;
+        EXPECT_NEAR(start, e.start, 2) << e.word;
+        EXPECT_NEAR(end, e.end, 2) << e.word;
+        EXPECT_EQ(word, e.word);
+    }
+    std::string extra;
+    EXPECT_FALSE(words >> extra) << "unexpected " << extra;
+}
+
+TEST_F(SpeechTimes, FaultyTimesStopTheBuildAndWriteNothing) {
+    const struct {
+        const char* times;
+        const char* says;
+    } cases[] = {
+        {"0.5 soon Hello\n", ":1: expected \"START END WORD\" in seconds"},
+        {"0.5 1.0\n", ":1: expected \"START END WORD\" in seconds"},
+        {"0.6 0.5 Hello\n", ":1: the word ends before it starts"},
+        {"0.5 1.0 Hello\n0.9 1.2 world\n", ":2: the word starts before the last one ends"},
+        {"\n", "no words"},
+        // Times of a longer recording than this one: they do not belong to it.
+        {"0.5 1.0 Hello\n3.0 3.5 late\n", "\"late\" lies outside the finished sound"},
+    };
+    for (const auto& c : cases) {
+        std::string output;
+        EXPECT_EQ(speak(c.times, output), 1) << c.times;
+        EXPECT_NE(output.find(c.says), std::string::npos) << "expected: " << c.says << "\ngot: " << output;
+        EXPECT_FALSE(std::filesystem::exists(dir / "voice.ogg")) << c.times;
+        EXPECT_FALSE(std::filesystem::exists(dir / "voice.words")) << c.times;
+    }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace soundgen {
 
-std::string finishSpeech(const Audio& raw, int rate, double peak, Audio& out) {
+std::string finishSpeech(const Audio& raw, int rate, double peak, Audio& out, double& trimmedSeconds) {
     if (raw.channels <= 0 || raw.samples.empty()) return "the recording holds no audio";
     const std::size_t frames = raw.samples.size() / static_cast<std::size_t>(raw.channels);
     std::vector<float> mono(frames);
@@ -31,6 +31,7 @@ std::string finishSpeech(const Audio& raw, int rate, double peak, Audio& out) {
     const auto lead = static_cast<std::size_t>(0.03 * rate), trail = static_cast<std::size_t>(0.12 * rate);
     first = first > lead ? first - lead : 0;
     last = std::min(mono.size(), last + trail);
+    trimmedSeconds = static_cast<double>(first) / rate;
     std::vector<float> clip(mono.begin() + static_cast<std::ptrdiff_t>(first),
                             mono.begin() + static_cast<std::ptrdiff_t>(last));
 

@@ -9,7 +9,8 @@
 
 namespace soundgen {
 
-// Empty error on success.
-std::string finishSpeech(const Audio& raw, int rate, double peak, Audio& out);
+// Empty error on success. `trimmedSeconds` is how much was cut from the start, so that times
+// measured on the raw recording can be moved onto the finished clip.
+std::string finishSpeech(const Audio& raw, int rate, double peak, Audio& out, double& trimmedSeconds);
 
 }  // namespace soundgen
