@@ -56,8 +56,7 @@ std::string StorybookHost::soundsText() {
             name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }, '_');
         char rest[96];
         std::snprintf(rest, sizeof rest, " pos=%lld volume=%.2f repeats=%d\n",
-                      static_cast<long long>(std::floor(v.positionMs + 1e-6)), static_cast<double>(v.volume),
-                      v.repeatsLeft);
+                      static_cast<long long>(std::floor(v.positionMs)), static_cast<double>(v.volume), v.repeatsLeft);
         out += "sound name=" + name + rest;
     }
     return out;
