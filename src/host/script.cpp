@@ -33,6 +33,7 @@ constexpr Verb kVerbs[] = {
     {"screenshot", Kind::Screenshot, "screenshot FILE.png"},
     {"state", Kind::State, "state"},
     {"setting", Kind::Setting, "setting NAME"},
+    {"sounds", Kind::Sounds, "sounds"},
     {"quit", Kind::Quit, "quit"},
 };
 
@@ -159,6 +160,7 @@ rt::Result<std::optional<ScriptCommand>> parseScriptLine(std::string_view line) 
         case Kind::Deactivate:
         case Kind::Activate:
         case Kind::State:
+        case Kind::Sounds:
         case Kind::Quit:
             if (args != 0) return usage(std::string(verb->name) + " takes no arguments");
             break;

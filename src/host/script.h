@@ -13,6 +13,8 @@
 //   screenshot FILE.png     the picture on the display
 //   state                   prints "frame=N label=L ..." for the root clip
 //   setting NAME            prints "NAME=VALUE" for one of the app's settings
+//   sounds                  prints "sound name=N pos=MS volume=V repeats=R" for each voice
+//                           playing now, in the order they started, or "sounds none"
 //   quit
 //
 // Blank lines and lines starting with "#" are ignored. Coordinates are display pixels.
@@ -41,6 +43,7 @@ struct ScriptCommand {
         Screenshot,
         State,
         Setting,
+        Sounds,
         Quit
     };
     Kind kind = Kind::Wait;

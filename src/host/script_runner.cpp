@@ -58,6 +58,9 @@ public:
             case Kind::State:
                 out_ << host_.stateLine() << '\n' << std::flush;
                 break;
+            case Kind::Sounds:
+                out_ << host_.soundsText() << std::flush;
+                break;
             case Kind::Setting: {
                 auto value = host_.settingText(c.text);
                 if (!value) return value.status();

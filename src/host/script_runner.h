@@ -28,6 +28,8 @@ public:
     virtual rt::Status screenshot(const std::string& path) = 0;
     // The line the "state" command prints.
     virtual std::string stateLine() = 0;
+    // The lines the "sounds" command prints, each ending in a newline.
+    virtual std::string soundsText() = 0;
     // The value the "setting NAME" command prints; a failure for a name the app does not know.
     virtual rt::Result<std::string> settingText(const std::string& name);
     virtual void requestQuit() = 0;
@@ -37,7 +39,7 @@ public:
 };
 
 // Runs every command in order until the end, a quit, or a failure ("NAME:LINE: reason").
-// "state" lines go to out.
+// What "state", "setting" and "sounds" print goes to out.
 rt::Status runScript(ScriptHost& host, const Script& script, std::string_view name, std::ostream& out);
 
 }  // namespace host

@@ -1,6 +1,8 @@
 #include "host/storybook_host.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "host/sample_scene.h"
 #include "runtime/base/log.h"
@@ -41,6 +43,23 @@ StorybookHost::~StorybookHost() {
     stage_->setRenderer({});
     sound_.reset();
     installFolder_.reset();
+}
+
+std::string StorybookHost::soundsText() {
+    const auto voices = sound_->mixer().voices();
+    if (voices.empty()) return "sounds none\n";
+    std::string out;
+    for (const rt::VoiceInfo& v : voices) {
+        std::string name = v.sound;
+        // As on the state line, so that a line still splits into its words.
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }, '_');
+        char rest[96];
+        std::snprintf(rest, sizeof rest, " pos=%lld volume=%.2f repeats=%d\n",
+                      static_cast<long long>(std::floor(v.positionMs)), static_cast<double>(v.volume), v.repeatsLeft);
+        out += "sound name=" + name + rest;
+    }
+    return out;
 }
 
 rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {

@@ -38,6 +38,10 @@ public:
 
     rt::Stage& stage() override { return *stage_; }
     std::string stateLine() override { return state_.text(); }
+    // One line a voice of the mixer, in the order they started: "sound name=N pos=MS
+    // volume=V repeats=R" (the place in the current pass in whole milliseconds, the passes
+    // still to come after it); "sounds none" when nothing plays.
+    std::string soundsText() override;
     rt::Result<std::string> settingText(const std::string& name) override;
     void requestQuit() override { quit_ = true; }
     bool quitRequested() const override { return quit_; }

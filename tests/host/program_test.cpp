@@ -6,10 +6,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "../media/golden.h"
 #include "child_process.h"
+#include "host/storybook_app.h"
 #include "host_fixture.h"
 #include "runtime/media/image/image_file.h"
 
@@ -68,6 +72,39 @@ TEST(Program, HeadlessRunsAScriptFromTheCommandLine) {
     const std::string log = readText(logFile);
     EXPECT_NE(log.find("device iphone5 (iPhone OS 7.1.2 iPhone5,2)"), std::string::npos) << log;
     EXPECT_TRUE(std::filesystem::is_directory(tmp.path() / "data"));
+}
+
+// The app itself, from the build's install folder: its logo plays its jingle as it starts,
+// and the sounds command follows the voice through it to its end.
+TEST(Program, HeadlessSoundsFollowsTheAppsLogoJingle) {
+    ASSERT_TRUE(storybookAppInstalled(installDir())) << installDir().string() << "/main.lib is not installed";
+    TempFolder tmp;
+    writeFile(tmp / "run.txt", "sounds\nwait 500\nsounds\nwait 1000\nsounds\nwait 5000\nsounds\nquit\n");
+    auto r = runChild(
+        {kProgram, "--headless", "--script", tmp / "run.txt", "--data-dir", tmp / "data", "--log", tmp / "debug.log"},
+        {}, tmp.path().string(), kLimit);
+    ASSERT_TRUE(r.started);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    std::istringstream lines(r.out);
+    std::string first, early, later, last;
+    std::getline(lines, first);
+    std::getline(lines, early);
+    std::getline(lines, later);
+    std::getline(lines, last);
+    EXPECT_EQ(first, "sounds none") << r.out;
+    int earlyPos = -1, laterPos = -1;
+    char tail[8] = {};
+    ASSERT_EQ(std::sscanf(early.c_str(), "sound name=logoJingle pos=%d volume=1.00 repeats=0%7s", &earlyPos, tail), 1)
+        << r.out;
+    ASSERT_EQ(std::sscanf(later.c_str(), "sound name=logoJingle pos=%d volume=1.00 repeats=0%7s", &laterPos, tail), 1)
+        << r.out;
+    EXPECT_GT(earlyPos, 0);
+    EXPECT_LE(earlyPos, 500);
+    EXPECT_EQ(laterPos - earlyPos, 1000) << "the voice moves with the clock";
+    EXPECT_EQ(last, "sounds none") << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << "a line a command: " << r.out;
 }
 
 // An X server of its own for one test, on a display number it picks itself.

@@ -1,9 +1,12 @@
-// Script lines: what each good line means and why each bad line is refused.
+// Script lines: what each good line means and why each bad line is refused; the sounds
+// command on the sample.
 
 #include <gtest/gtest.h>
 
 #include "host/script.h"
+#include "host_fixture.h"
 #include "runtime/display/stage.h"
+#include "runtime/media/sound/sound_system.h"
 
 namespace host {
 namespace {
@@ -38,6 +41,7 @@ TEST(ScriptLine, GoodLinesMeanWhatTheySay) {
         {"activate", Kind::Activate},
         {"screenshot /tmp/shot.png", Kind::Screenshot, 0, 0, 0, 0, 0, 0, 0, "/tmp/shot.png"},
         {"state", Kind::State},
+        {"sounds", Kind::Sounds},
         {"quit\r", Kind::Quit},
     };
     for (const auto& c : cases) {
@@ -96,6 +100,7 @@ TEST(ScriptLine, BadLinesSayWhy) {
         {"screenshot shot.jpg", "must end in .png"},
         {"screenshot .png", "must end in .png"},
         {"state now", "state takes no arguments"},
+        {"sounds all", "sounds takes no arguments"},
         {"quit 1", "quit takes no arguments"},
     };
     for (const auto& [line, why] : cases) {
@@ -122,6 +127,36 @@ TEST(Script, MissingFileIsNamed) {
     auto s = loadScript("/nonexistent/folder/run.txt");
     ASSERT_FALSE(s);
     EXPECT_NE(s.error().find("/nonexistent/folder/run.txt"), std::string::npos);
+}
+
+// The sample's "hello" span sounds from 1.5 s to 2.5 s (docs/hosts.md); a voice started
+// by the test before the script is listed first.
+TEST(Script, SoundsListsTheVoicesPlayingNowInTheOrderTheyStarted) {
+    test::TempFolder data;
+    auto h = test::headlessSample(320, 480, data.path());
+    ASSERT_TRUE(h);
+    const auto& spans = h->rootClip()->symbol()->timeline.sounds;
+    ASSERT_EQ(spans.size(), 1u);
+    const std::string hello = spans[0].sound;
+    ASSERT_TRUE(h->sound().bank().find(hello)) << "the build makes sounds/" << hello << ".ogg";
+
+    std::string out;
+    ASSERT_TRUE(test::runText(*h, "sounds\n", &out));
+    EXPECT_EQ(out, "sounds none\n");
+
+    auto tone = std::make_shared<const rt::SoundBuffer>("soft tone", std::vector<float>(2 * 44100, 0.1f));
+    h->sound().mixer().play(tone, {.volume = 0.8f, .repeats = 3});
+    ASSERT_TRUE(test::runText(*h, "wait 1600\nsounds\nwait 1000\nsounds\nwait 500\nsounds\n", &out));
+    EXPECT_EQ(out,
+              // 1.6 s: the tone in its second pass, "hello" 100 ms in
+              "sound name=soft_tone pos=600 volume=0.80 repeats=1\n"
+              "sound name=" +
+                  hello +
+                  " pos=100 volume=1.00 repeats=0\n"
+                  // 2.6 s: the clip has left the span
+                  "sound name=soft_tone pos=600 volume=0.80 repeats=0\n"
+                  // 3.1 s: the tone has played its three passes
+                  "sounds none\n");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/base/log.h"
@@ -186,6 +189,101 @@ TEST(Mixer, SeekMovesAPlayingVoiceAndRefusesAFinishedOne) {
     mix.by(100);
     EXPECT_FALSE(mix.mixer.playing(v));
     EXPECT_FALSE(mix.mixer.seek(v, 100));
+}
+
+std::shared_ptr<const SoundBuffer> namedSound(const std::string& name, std::int64_t frames) {
+    return std::make_shared<const SoundBuffer>(name, std::vector<float>(static_cast<std::size_t>(frames * 2), 0.1f));
+}
+
+// "name@ms/volume/repeats left" for each voice listed, in the listed order.
+std::vector<std::string> listed(const Mixer& mixer) {
+    std::vector<std::string> out;
+    for (const VoiceInfo& v : mixer.voices()) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s@%.2f/%.2f/%d", v.sound.c_str(), v.positionMs, v.volume, v.repeatsLeft);
+        out.emplace_back(text);
+    }
+    return out;
+}
+
+TEST(MixerVoices, ListedInStartOrderWithTheirPlaceInThePassAndTheirVolume) {
+    Mixer mixer(3);
+    VirtualAudioOutput out(mixer);
+    const VoiceId a = mixer.play(namedSound("a", 44100));
+    const VoiceId b = mixer.play(namedSound("b", 4410), {.volume = 0.5f, .offsetMs = 20, .repeats = 3});
+    // Not mixed yet: each is where it will start.
+    EXPECT_EQ(listed(mixer), (std::vector<std::string>{"a@0.00/1.00/0", "b@20.00/0.50/2"}));
+
+    out.advanceTo(150000);  // b: 80 ms of its first pass, then 70 ms into the second
+    EXPECT_EQ(listed(mixer), (std::vector<std::string>{"a@150.00/1.00/0", "b@70.00/0.50/1"}));
+
+    // a's slot comes free; the voice started after it goes in that slot but is listed last.
+    mixer.stop(a);
+    out.advanceTo(160000);
+    const VoiceId c = mixer.play(namedSound("c", 44100), {.offsetMs = 10});
+    mixer.setVolume(b, 0.25f);
+    EXPECT_EQ(listed(mixer), (std::vector<std::string>{"b@80.00/0.25/1", "c@10.00/1.00/0"}));
+    out.advanceTo(250000);
+    EXPECT_EQ(listed(mixer), (std::vector<std::string>{"b@70.00/0.25/0", "c@100.00/1.00/0"}));
+    const auto voices = mixer.voices();
+    ASSERT_EQ(voices.size(), 2u);
+    EXPECT_EQ(voices[0].id, b);
+    EXPECT_EQ(voices[1].id, c);
+}
+
+TEST(MixerVoices, StoppedAndEndedVoicesLeaveTheListAtOnce) {
+    Mixer mixer;
+    VirtualAudioOutput out(mixer);
+    const VoiceId held = mixer.play(namedSound("held", 44100));
+    const VoiceId stopped = mixer.play(namedSound("stopped", 44100));
+    mixer.play(namedSound("short", 882));
+    const VoiceId never = mixer.play(namedSound("never", 44100));
+    mixer.stop(never);  // before it was ever mixed
+    out.advanceTo(10000);
+    mixer.stop(stopped);  // still fading out on the audio side
+    EXPECT_EQ(listed(mixer), (std::vector<std::string>{"held@10.00/1.00/0", "short@10.00/1.00/0"}));
+
+    out.advanceTo(30000);  // "short" has played out
+    EXPECT_EQ(listed(mixer), (std::vector<std::string>{"held@30.00/1.00/0"}));
+    mixer.stopAll();
+    EXPECT_TRUE(mixer.voices().empty());
+    EXPECT_FALSE(mixer.playing(held));
+}
+
+// The audio side moves a voice's place and its pass together; a list taken meanwhile on
+// another thread must never show one without the other, so the place in the whole voice
+// (passes played, then the place in this pass) only goes forwards.
+TEST(MixerVoices, AListTakenWhileTheAudioThreadMixesIsNeverTorn) {
+    Mixer mixer;
+    constexpr std::int64_t length = 300;
+    constexpr int passes = 1000000;
+    constexpr std::size_t block = 128;
+    mixer.play(namedSound("loop", length), {.repeats = passes});
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        std::vector<float> out(2 * block);
+        // Well before the last pass, so the voice is there for every list.
+        for (std::int64_t i = 0; i < passes * length / 2 / std::int64_t(block) && !stop; ++i)
+            mixer.render(out.data(), block);
+    });
+    double last = -1;
+    std::string fault;
+    for (int taken = 0; taken < 20000 && fault.empty(); ++taken) {
+        const auto voices = mixer.voices();
+        if (voices.size() != 1) {
+            fault = std::to_string(voices.size()) + " voices listed";
+            break;
+        }
+        const double frames = voices[0].positionMs * kMixRate / 1000.0;
+        const double whole = double(passes - 1 - voices[0].repeatsLeft) * length + frames;
+        if (whole < last || frames > length + 0.5)
+            fault = "list " + std::to_string(taken) + ": at frame " + std::to_string(whole) + " of the voice after " +
+                    std::to_string(last);
+        last = whole;
+    }
+    stop = true;
+    audio.join();
+    EXPECT_EQ(fault, "");
 }
 
 TEST(Mixer, WhenEveryVoiceIsBusyAPlayIsRefusedAndLogged) {

@@ -27,6 +27,12 @@ struct Mixer::Slot {
     std::int64_t endFrame = 0;
     bool ended = false;  // played out (true) or stopped (false)
 
+    // Audio to main: the place and the passes left as of the last block. The count is odd
+    // while the audio side writes them; the main side reads them again if it changed.
+    std::atomic<std::uint32_t> placeSeq{0};
+    std::atomic<std::int64_t> shownPos{0};
+    std::atomic<int> shownPassesLeft{0};
+
     // Audio side only.
     std::int64_t pos = 0;
     int passesLeft = 0;
@@ -85,6 +91,9 @@ VoiceId Mixer::play(std::shared_ptr<const SoundBuffer> sound, VoiceOptions optio
     s.volume.store(cleanVolume(options.volume), std::memory_order_relaxed);
     s.stopRequested.store(false, std::memory_order_relaxed);
     s.seekTo.store(-1, std::memory_order_relaxed);
+    // Until the audio side picks it up, the voice is where it will start.
+    s.shownPos.store(s.startFrame, std::memory_order_relaxed);
+    s.shownPassesLeft.store(s.passes - 1, std::memory_order_relaxed);
     s.phase.store(Starting, std::memory_order_release);
     byId_[s.id] = index;
     return s.id;
@@ -122,6 +131,29 @@ bool Mixer::playing(VoiceId id) const {
     return s && !s->stopped;
 }
 
+std::vector<VoiceInfo> Mixer::voices() const {
+    std::vector<VoiceInfo> out;
+    out.reserve(byId_.size());
+    for (const auto& [id, index] : byId_) {
+        const Slot& s = slots_[static_cast<std::size_t>(index)];
+        if (s.stopped || s.phase.load(std::memory_order_acquire) == Done) continue;
+        std::int64_t pos = 0;
+        int passesLeft = 0;
+        for (;;) {
+            const std::uint32_t before = s.placeSeq.load(std::memory_order_acquire);
+            pos = s.shownPos.load(std::memory_order_relaxed);
+            passesLeft = s.shownPassesLeft.load(std::memory_order_relaxed);
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if ((before & 1u) == 0 && s.placeSeq.load(std::memory_order_relaxed) == before) break;
+        }
+        out.push_back({id, s.sound->name(),
+                       static_cast<double>(std::clamp<std::int64_t>(pos, 0, s.frames)) * 1000.0 / kMixRate,
+                       s.volume.load(std::memory_order_relaxed), passesLeft});
+    }
+    std::sort(out.begin(), out.end(), [](const VoiceInfo& a, const VoiceInfo& b) { return a.id < b.id; });
+    return out;
+}
+
 void Mixer::setMasterVolume(float volume) { master_.store(cleanVolume(volume), std::memory_order_relaxed); }
 
 std::size_t Mixer::deliverNotices() {
@@ -156,6 +188,16 @@ void Mixer::finishSlot(Slot& s, std::int64_t endFrame, bool ended) noexcept {
     s.endFrame = endFrame;
     s.ended = ended;
     s.phase.store(Done, std::memory_order_release);
+}
+
+// The audio thread is the only writer of a playing slot's place, so this never waits.
+void Mixer::publishPlace(Slot& s) noexcept {
+    const std::uint32_t seq = s.placeSeq.load(std::memory_order_relaxed);
+    s.placeSeq.store(seq + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    s.shownPos.store(s.pos, std::memory_order_relaxed);
+    s.shownPassesLeft.store(s.passesLeft, std::memory_order_relaxed);
+    s.placeSeq.store(seq + 2, std::memory_order_release);
 }
 
 void Mixer::mixSlot(Slot& s, float* out, std::size_t frames, std::int64_t blockStart) noexcept {
@@ -264,6 +306,7 @@ void Mixer::render(float* out, std::size_t frames) noexcept {
         }
         mixSlot(s, out, frames, blockStart);
         if (s.phase.load(std::memory_order_relaxed) == Done) anyDone = true;
+        else publishPlace(s);
     }
     applyMaster(out, frames);
     rendered_.store(blockStart + static_cast<std::int64_t>(frames), std::memory_order_release);

@@ -11,6 +11,10 @@
 // each advance.
 //
 // Volume changes, stops and jumps are smoothed over a few milliseconds so they do not click.
+//
+// voices() lists what plays now, for scripts and tests. The audio side publishes each
+// voice's place after every block under a per-slot sequence count, so the main thread reads
+// a place and a pass that belong together without the audio side ever waiting for it.
 
 #include <atomic>
 #include <cstddef>
@@ -18,7 +22,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "runtime/media/sound/sound_buffer.h"
 
@@ -30,6 +36,15 @@ struct VoiceOptions {
     float volume = 1.0f;  // per-voice gain, 0 = silent
     double offsetMs = 0;  // where the first pass starts; later passes start at 0
     int repeats = 1;      // passes to play; 0 and 1 both mean once
+};
+
+// One voice as voices() lists it.
+struct VoiceInfo {
+    VoiceId id = 0;
+    std::string sound;      // the sound's name
+    double positionMs = 0;  // the place in the current pass, as far as the mix has gone
+    float volume = 1.0f;    // the volume last set (a change is eased in over a few ms)
+    int repeatsLeft = 0;    // passes still to come after this one
 };
 
 // Told on the audio thread that some voice has ended. Must not block or allocate.
@@ -67,6 +82,9 @@ public:
     // True from play() until the voice is stopped or its end notice has been delivered.
     bool playing(VoiceId id) const;
     int voicesInUse() const { return static_cast<int>(byId_.size()); }
+    // The voices that play now, in the order they were started. A voice is gone from the
+    // list as soon as it is stopped or its last pass has been mixed.
+    std::vector<VoiceInfo> voices() const;
     int maxVoices() const { return slotCount_; }
 
     // The one global output volume; 0 silences the mix while voices go on advancing.
@@ -97,6 +115,7 @@ private:
 
     void mixSlot(Slot& s, float* out, std::size_t frames, std::int64_t blockStart) noexcept;
     void finishSlot(Slot& s, std::int64_t endFrame, bool ended) noexcept;
+    static void publishPlace(Slot& s) noexcept;
     void applyMaster(float* out, std::size_t frames) noexcept;
     Slot* slotOf(VoiceId id) const;
 
