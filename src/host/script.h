@@ -7,7 +7,7 @@
 //   move X Y [ID]
 //   release X Y [ID]
 //   swipe X1 Y1 X2 Y2 MS    press, a move at each frame over MS, release
-//   key NAME                back, backspace, enter or home
+//   key NAME                back, backspace, enter, home or cover
 //   type TEXT               the rest of the line, typed into the focused text box
 //   deactivate / activate   the app loses or regains the foreground
 //   screenshot FILE.png     the picture on the display
