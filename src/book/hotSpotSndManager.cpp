@@ -17,8 +17,8 @@ void hotSpotSndManager::playSound() {
     if (auto clip = theHotSpot.lock()) {
         clip->gotoAndPlay(segment.frame);
     } else {
-        const std::string line = "hotSpotSndManager: cannot play \"" + segment.name + "\" of the hotspot sound clip \"" +
-                                 clipName_ + "\": the clip has gone";
+        const std::string line = "hotSpotSndManager: cannot play \"" + segment.name +
+                                 "\" of the hotspot sound clip \"" + clipName_ + "\": the clip has gone";
         appServices::showdebuggerTxt(line);
         rt::log(line);
     }

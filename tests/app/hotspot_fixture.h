@@ -97,8 +97,8 @@ protected:
             c->stop();
             spots[name] = std::make_shared<hotSpot>(c, page, name == "restart");
         }
-        padListener = rt::ListenerHandle::listen(clip("touchScreenObj"), rt::touch::press,
-                                                 [this](rt::Event&) { ++padPresses; });
+        padListener =
+            rt::ListenerHandle::listen(clip("touchScreenObj"), rt::touch::press, [this](rt::Event&) { ++padPresses; });
         advance(2 * frameMs);
     }
     ~HotSpotPageTest() override {
@@ -112,9 +112,11 @@ protected:
         return std::dynamic_pointer_cast<rt::Clip>(page->clip->childByName(name));
     }
     static rt::Point where(const std::string& name) {
-        static const std::map<std::string, rt::Point> at = {
-            {"hotspot_1", {60, 100}}, {"hotspot_2", {160, 100}}, {"hotspot_3", {260, 100}},
-            {"restart", {160, 420}}, {"touchScreenObj", {300, 300}}};
+        static const std::map<std::string, rt::Point> at = {{"hotspot_1", {60, 100}},
+                                                            {"hotspot_2", {160, 100}},
+                                                            {"hotspot_3", {260, 100}},
+                                                            {"restart", {160, 420}},
+                                                            {"touchScreenObj", {300, 300}}};
         return at.at(name);
     }
     // A tap (press and release) on a named child, handled at the next frame.
