@@ -194,7 +194,10 @@ TEST_F(HotSpots, DestroyedAtAnyMomentAHotspotLeavesNothingPlayingOrListening) {
 }
 
 TEST_F(HotSpots, ThePageMayDropTheTouchedHotspotWhileItPlays) {
-    // The page lets go of the hotspot from inside its press (leaving the page, say).
+    // The page lets go of the hotspot from inside its press (leaving the page, say). Made
+    // apart from its control block, so that the sanitizer sees any use after it has gone.
+    spots.erase("hotspot_1");
+    spots["hotspot_1"] = std::shared_ptr<hotSpot>(new hotSpot(clip("hotspot_1"), page));
     page->onPlay = [this](hotSpot&) {
         spots["hotspot_1"]->destroy();
         spots.erase("hotspot_1");
