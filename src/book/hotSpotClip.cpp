@@ -50,29 +50,22 @@ void hotSpotClip::spokenSegmentStarts() {
         if (auto p = page()) p->stop();
         return;
     }
-    if (rule_.kind == variation::playsSnd1)
-        gotoAndPlay("snd1");
-    else
-        gotoAndStop(restFrame);
+    if (rule_.kind == variation::playsSnd1) gotoAndPlay("snd1");
+    else gotoAndStop(restFrame);
 }
 
 void hotSpotClip::spokenSegmentEnds() {
     if (auto p = page()) {
-        if (rule_.kind == variation::sendsPageToHotspot1)
-            p->gotoAndPlay("hotspot_1");
-        else
-            p->play();
+        if (rule_.kind == variation::sendsPageToHotspot1) p->gotoAndPlay("hotspot_1");
+        else p->play();
     }
-    if (rule_.kind == variation::playsSnd1)
-        gotoAndPlay("snd1");
-    else
-        gotoAndStop(restFrame);
+    if (rule_.kind == variation::playsSnd1) gotoAndPlay("snd1");
+    else gotoAndStop(restFrame);
 }
 
 void registerHotSpotClips(rt::ClassRegistry& registry) {
     for (const hotSpotClipRule& rule : hotSpotClip::rules)
-        registry.add(rule.symbol,
-                     [rule](const rt::ClipInit& init) -> std::shared_ptr<rt::Clip> {
-                         return std::make_shared<hotSpotClip>(init, rule);
-                     });
+        registry.add(rule.symbol, [rule](const rt::ClipInit& init) -> std::shared_ptr<rt::Clip> {
+            return std::make_shared<hotSpotClip>(init, rule);
+        });
 }

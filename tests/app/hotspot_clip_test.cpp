@@ -22,8 +22,11 @@ protected:
         const int snd1Frame = rule.endFrame + 2;
         auto c = b.clip(rule.symbol).frames(rule.endFrame + 6).label("sound", 2).label("word", 8).bind(rule.symbol);
         if (rule.kind == hotSpotClipRule::variation::playsSnd1) c.label("snd1", snd1Frame);
-        b.clip("page").frames(60).label("activity", 1).label("hotspot_1", hotspotLabelFrame).place(1, rule.symbol,
-                                                                                                    "hotspot_1", 1, 60);
+        b.clip("page")
+            .frames(60)
+            .label("activity", 1)
+            .label("hotspot_1", hotspotLabelFrame)
+            .place(1, rule.symbol, "hotspot_1", 1, 60);
         lib = b.build();
         const auto* factory = registry.find(rule.symbol);
         ASSERT_TRUE(factory);
