@@ -2,6 +2,7 @@
 
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
+#include "book/hotSpotBalloonClip.h"
 #include "book/hotSpotClip.h"
 #include "book/pages/bookPages.h"
 #include "book/pageTurner.h"
@@ -37,6 +38,7 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<returnToMenuOption2>("returnToMenuOption2");
     registerBookPages(registry);
     registerHotSpotClips(registry);
+    registerHotSpotBalloonClip(registry);
     for (const char* name : musicDelayClip::classNames) registry.add<musicDelayClip>(name);
 }
 

@@ -2,6 +2,7 @@
 // and with narration off the word is skipped. First every clip of the table on a bare page,
 // then one of them on the fixture's page, touched through its hotspot and heard.
 
+#include "book/hotSpotBalloonClip.h"
 #include "book/hotSpotClip.h"
 #include "hotspot_fixture.h"
 #include "runtime/display/symbol.h"
@@ -109,6 +110,71 @@ TEST_F(HotSpotClips, EveryClipHoldsThePageForTheWordAndSkipsItWithoutNarration) 
             }
             tearDownPage();
         }
+    }
+}
+
+TEST_F(HotSpotClips, TheBalloonClipSpeaksOnEvenPassesAndSendsThePageToTheBalloon) {
+    rt::ClassRegistry registry;
+    registerHotSpotBalloonClip(registry);
+    rt::ClassRegistry::global().add(hotSpotBalloonClip::symbolName, *registry.find(hotSpotBalloonClip::symbolName));
+    rt::LibraryBuilder b;
+    b.clip(hotSpotBalloonClip::symbolName)
+        .frames(41)
+        .label("a", 3)
+        .label("b", 16)
+        .label("c", 29)
+        .bind(hotSpotBalloonClip::symbolName);
+    b.clip("page")
+        .frames(60)
+        .label("activity", 1)
+        .label("hotspot_1", 10)
+        .label("hotspot_3", 30)
+        .label("hotspot_4", 40)
+        .label("hotspot_5", 50)
+        .place(1, hotSpotBalloonClip::symbolName, "hotspot_1", 1, 60);
+    lib = b.build();
+
+    struct Touch {
+        int segment;             // the segment the sequencer plays
+        const char* pageHeldOn;  // with narration on; null: the clip rests at once
+    };
+    // The counter is 1 before the first touch: every second touch speaks.
+    const Touch touches[] = {{0, nullptr},     {1, "hotspot_4"}, {2, nullptr},
+                             {0, "hotspot_3"}, {1, nullptr},     {2, "hotspot_5"}};
+    for (bool narration : {true, false}) {
+        SCOPED_TRACE(narration ? "narration on" : "narration off");
+        globalSettings::b_NarratorOn = narration;
+        pageClip = lib->makeClip("page");
+        stage.root()->addChild(pageClip);
+        pageClip->gotoAndStop("activity");
+        auto balloon = std::dynamic_pointer_cast<hotSpotBalloonClip>(pageClip->childByName("hotspot_1"));
+        ASSERT_TRUE(balloon);
+        EXPECT_EQ(balloon->passCount(), 1);
+        for (std::size_t i = 0; i < std::size(touches); ++i) {
+            SCOPED_TRACE(i);
+            const auto& seg = hotSpotBalloonClip::segments[static_cast<std::size_t>(touches[i].segment)];
+            pageClip->gotoAndPlay("hotspot_1");
+            balloon->gotoAndPlay(seg.first);
+            EXPECT_EQ(balloon->passCount(), static_cast<int>(i) + 2);
+            if (!narration || !touches[i].pageHeldOn) {
+                EXPECT_EQ(balloon->currentFrame(), hotSpotBalloonClip::restFrame);
+                EXPECT_FALSE(balloon->isPlaying());
+                EXPECT_TRUE(pageClip->isPlaying());
+                continue;
+            }
+            const int heldOn = *pageClip->resolveFrame(touches[i].pageHeldOn);
+            while (balloon->currentFrame() < seg.last - 1) {
+                ASSERT_EQ(pageClip->currentFrame(), heldOn);
+                ASSERT_FALSE(pageClip->isPlaying());
+                ASSERT_TRUE(balloon->isPlaying());
+                driver.frames(1);
+            }
+            driver.frames(1);
+            EXPECT_TRUE(pageClip->isPlaying());
+            EXPECT_EQ(balloon->currentFrame(), hotSpotBalloonClip::restFrame);
+            EXPECT_FALSE(balloon->isPlaying());
+        }
+        tearDownPage();
     }
 }
 
