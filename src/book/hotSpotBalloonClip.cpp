@@ -36,4 +36,6 @@ void hotSpotBalloonClip::segmentEnds() {
     gotoAndStop(restFrame);
 }
 
-void registerHotSpotBalloonClip(rt::ClassRegistry& registry) { registry.add<hotSpotBalloonClip>(hotSpotBalloonClip::symbolName); }
+void registerHotSpotBalloonClip(rt::ClassRegistry& registry) {
+    registry.add<hotSpotBalloonClip>(hotSpotBalloonClip::symbolName);
+}
