@@ -2,6 +2,8 @@
 
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
+#include "book/hotSpotBalloonClip.h"
+#include "book/hotSpotClip.h"
 #include "book/pages/bookPages.h"
 #include "book/pageTurner.h"
 #include "book/sceneController.h"
@@ -35,6 +37,8 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<crossCellMenu>("crossCellMenu");
     registry.add<returnToMenuOption2>("returnToMenuOption2");
     registerBookPages(registry);
+    registerHotSpotClips(registry);
+    registerHotSpotBalloonClip(registry);
     for (const char* name : musicDelayClip::classNames) registry.add<musicDelayClip>(name);
 }
 
