@@ -6,6 +6,7 @@
 #include "book/pageTurner.h"
 #include "book/screenTouch.h"
 #include "book/sparkleTouch.h"
+#include "book/swipeEvent.h"
 #include "book/sceneController.h"
 #include "controls/homeOption.h"
 #include "controls/muteOption.h"
@@ -49,6 +50,7 @@ void resetAppClassState() {
     main::resetClassState();
     sceneController::resetClassState();
     pageTurner::resetClassState();
+    swipeEvent::resetClassState();
     titleTimeout::resetClassState();
     closeAnimations::resetClassState();
     updatingCrossSells::resetClassState();
