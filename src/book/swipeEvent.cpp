@@ -55,8 +55,6 @@ void swipeEvent::ended(rt::Event& event) {
     if (std::abs(stptX - endX) <= MAXSWIPEDIST) return;
     auto controller = theMain.lock();
     if (!controller) return;
-    if (endX > stptX)
-        controller->clickedLeft();
-    else
-        controller->clickedRight();
+    if (endX > stptX) controller->clickedLeft();
+    else controller->clickedRight();
 }

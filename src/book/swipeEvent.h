@@ -22,7 +22,7 @@ public:
     virtual void clickedRight() = 0;
 };
 
-#define STORYBOOK_SWIPE_EVENT_CLASS_FIELDS(X)                                  \
+#define STORYBOOK_SWIPE_EVENT_CLASS_FIELDS(X)                                 \
     /* The swipe threshold in screen pixels, set from the display's width. */ \
     X(int, MAXSWIPEDIST, 50)
 
@@ -42,7 +42,7 @@ public:
     bool listening() const { return touchBegin_.held(); }
 
     STORYBOOK_SWIPE_EVENT_CLASS_FIELDS(STORYBOOK_DECLARE_CLASS_FIELD)
-    static void resetClassState() { STORYBOOK_SWIPE_EVENT_CLASS_FIELDS(STORYBOOK_RESET_CLASS_FIELD) }
+    static void resetClassState(){STORYBOOK_SWIPE_EVENT_CLASS_FIELDS(STORYBOOK_RESET_CLASS_FIELD)}
 
     std::weak_ptr<rt::DisplayObject> theMainAnimation;
     std::weak_ptr<swipeEventTarget> theMain;

@@ -47,15 +47,11 @@ TEST_F(Swipes, OnlyAHorizontalMovePastTheThresholdAsksForAPageAndItsDirectionCho
         {768, 120, 200, 320, ""},   // exactly the threshold
         {768, 120, 200, 321, "L"},  // one more, to the right: the previous page
         {768, 120, 400, 279, "R"},  // to the left: the next page
-        {768, 120, 400, 280, ""},
-        {640, 100, 100, 201, "L"},
-        {640, 100, 100, 200, ""},
-        {1536, 240, 50, 291, "L"},
-        {480, 75, 300, 224, "R"},
+        {768, 120, 400, 280, ""},  {640, 100, 100, 201, "L"}, {640, 100, 100, 200, ""},
+        {1536, 240, 50, 291, "L"}, {480, 75, 300, 224, "R"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.displayWidth) + ": " + std::to_string(c.fromX) + " to " +
-                     std::to_string(c.toX));
+        SCOPED_TRACE(std::to_string(c.displayWidth) + ": " + std::to_string(c.fromX) + " to " + std::to_string(c.toX));
         resizeForAndroid::stageWidth = c.displayWidth;
         swipeEvent detector(book);
         detector.setMain(controller);
