@@ -3,6 +3,7 @@
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
 #include "book/pages/bookPages.h"
+#include "book/pageTurnArrow.h"
 #include "book/pageTurner.h"
 #include "book/screenTouch.h"
 #include "book/sparkleTouch.h"
@@ -38,6 +39,12 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<crossCellMenu>("crossCellMenu");
     registry.add<returnToMenuOption2>("returnToMenuOption2");
     registry.add<pageTurner>("pageTurner");
+    registry.add(pageTurnArrow::previousSymbol, [](const rt::ClipInit& init) -> std::shared_ptr<rt::Clip> {
+        return std::make_shared<pageTurnArrow>(init, pageTurnArrow::Kind::previous);
+    });
+    registry.add(pageTurnArrow::nextSymbol, [](const rt::ClipInit& init) -> std::shared_ptr<rt::Clip> {
+        return std::make_shared<pageTurnArrow>(init, pageTurnArrow::Kind::next);
+    });
     registry.add<sparkleTouch>("sparkleTouch");
     registry.add<screenTouch>("screenTouch");
     registerBookPages(registry);
