@@ -81,39 +81,39 @@ void pageTurner::onFrame(int frame) {
 
     auto sparkles = child<rt::Clip>("sparkles");
     switch (frame) {
-    case 1:
-        stop();
-        break;
-    case sparkleStartFrame:
-        if (sparkles) {
-            if (sparkleTurn_) {
-                sparkles->setVisible(true);
-                sparkles->gotoAndPlay(2);
-            } else {
-                sparkles->setVisible(false);
+        case 1:
+            stop();
+            break;
+        case sparkleStartFrame:
+            if (sparkles) {
+                if (sparkleTurn_) {
+                    sparkles->setVisible(true);
+                    sparkles->gotoAndPlay(2);
+                } else {
+                    sparkles->setVisible(false);
+                }
+                resizeForAndroid::expandToScreen(sparkles);
             }
-            resizeForAndroid::expandToScreen(sparkles);
-        }
-        break;
-    case forwardSoundFrame:
-        if (!sparkleTurn_) appServices::playSfx("forward");
-        break;
-    case sparkleStopFrame:
-        if (sparkles && sparkleTurn_) {
-            sparkles->stop();
-            sparkleTurn_ = false;
-            appServices::b_playPageTurnWithSparkles = false;
-        }
-        break;
-    case backSoundFrame:
-        appServices::playSfx("back");
-        break;
-    case lastForwardFrame:
-    case lastBackwardFrame:
-        finishedPageFlip();
-        break;
-    default:
-        break;
+            break;
+        case forwardSoundFrame:
+            if (!sparkleTurn_) appServices::playSfx("forward");
+            break;
+        case sparkleStopFrame:
+            if (sparkles && sparkleTurn_) {
+                sparkles->stop();
+                sparkleTurn_ = false;
+                appServices::b_playPageTurnWithSparkles = false;
+            }
+            break;
+        case backSoundFrame:
+            appServices::playSfx("back");
+            break;
+        case lastForwardFrame:
+        case lastBackwardFrame:
+            finishedPageFlip();
+            break;
+        default:
+            break;
     }
 }
 
@@ -188,10 +188,8 @@ void pageTurner::finishedPageFlip() {
 
 void pageTurner::pause(bool paused) {
     if (!b_Animating) return;
-    if (paused)
-        stop();
-    else
-        play();
+    if (paused) stop();
+    else play();
 }
 
 std::shared_ptr<rt::PixelImage> pageTurner::drawScene(rt::Clip& scene) const {
@@ -202,9 +200,8 @@ std::shared_ptr<rt::PixelImage> pageTurner::drawScene(rt::Clip& scene) const {
     }
     const int width = resizeForAndroid::sizeRecorded() ? static_cast<int>(std::lround(resizeForAndroid::stageWidth))
                                                        : platform.stage->width();
-    const int height = resizeForAndroid::sizeRecorded()
-                           ? static_cast<int>(std::lround(resizeForAndroid::stageHeight))
-                           : platform.stage->height();
+    const int height = resizeForAndroid::sizeRecorded() ? static_cast<int>(std::lround(resizeForAndroid::stageHeight))
+                                                        : platform.stage->height();
     return platform.renderer->snapshot(scene, scene.globalMatrix(), width, height);
 }
 

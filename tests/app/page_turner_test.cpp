@@ -48,8 +48,7 @@ protected:
             auto mask = turner->childByName("maskobj");
             auto sparkles = turner->child<rt::Clip>("sparkles");
             drawn.push_back({turner->currentFrame(), turner->visible(), mask ? mask->x() : 0, mask ? mask->y() : 0,
-                             book->currentFrame(), sparkles && sparkles->visible(),
-                             sparkles && sparkles->isPlaying()});
+                             book->currentFrame(), sparkles && sparkles->visible(), sparkles && sparkles->isPlaying()});
         };
     }
     static std::uint32_t colourOf(const std::shared_ptr<rt::PixelImage>& image) {
@@ -105,8 +104,19 @@ TEST_F(PageTurning, ATurnDrawsBothPagesPlaysItsFramesAndEndsOnTheDestination) {
     const Case cases[] = {
         {"forward", "game1", 1, pageTurner::forward, "2", 2, red, green, red, green, 5, range(2, 10), {"forward"}},
         {"backward", "game1", 3, pageTurner::backward, "2", 2, blue, green, green, blue, 5, range(12, 19), {"back"}},
-        {"to the end-of-book menu in book 2", "game2", 3, pageTurner::forward, "gamemenu", 4, blue, yellow, blue,
-         yellow, 6, range(2, 10), {"forward"}},
+        {"to the end-of-book menu in book 2",
+         "game2",
+         3,
+         pageTurner::forward,
+         "gamemenu",
+         4,
+         blue,
+         yellow,
+         blue,
+         yellow,
+         6,
+         range(2, 10),
+         {"forward"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,9 +188,9 @@ TEST_F(PageTurning, TheMaskSheetMovesCellByCellAndIsStretchedToTheScreen) {
         int frame;
         double x, y;
     };
-    for (const Cell& c : {Cell{2, -343.5, 0}, Cell{4, -682.5, 0}, Cell{6, 0, -502.5}, Cell{9, -1019.95, -502.4},
-                          Cell{10, -1019.95, -1002.4}, Cell{13, -679.5, -502.5}, Cell{17, -682.45, 0},
-                          Cell{19, 0, 0}}) {
+    for (const Cell& c :
+         {Cell{2, -343.5, 0}, Cell{4, -682.5, 0}, Cell{6, 0, -502.5}, Cell{9, -1019.95, -502.4},
+          Cell{10, -1019.95, -1002.4}, Cell{13, -679.5, -502.5}, Cell{17, -682.45, 0}, Cell{19, 0, 0}}) {
         SCOPED_TRACE(c.frame);
         auto d = drawnOn(c.frame);
         ASSERT_TRUE(d);
