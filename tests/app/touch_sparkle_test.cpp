@@ -2,6 +2,7 @@
 // the burst under the finger, its end and a press during it asking for a "ReadToMe" turn,
 // the rest between bursts, the area's listening switches and what a press restarts.
 
+#include "book/pageTurner.h"
 #include "book/sceneController.h"
 #include "book/screenTouch.h"
 #include "book/sparkleTouch.h"
@@ -185,6 +186,37 @@ TEST_F(TouchSparkle, APressRestartsTheTitleTimeoutAndTheIdleWait) {
     EXPECT_TRUE(sceneController::theidleSounds->pending());
     driver.advance(wait);
     EXPECT_FALSE(sceneController::theidleSounds->pending());
+}
+
+// The controller's part in small: the end of a burst puts the sparkle to rest and turns. The
+// turn starts inside the burst's frame script, and its first frame is drawn in that frame.
+TEST_F(TouchSparkle, ATurnAskedForAtTheEndOfABurstDrawsEveryFrameOfTheTurn) {
+    ASSERT_TRUE(sparkle && area);
+    auto turner = book->child<pageTurner>("mcTurnandroid");
+    ASSERT_TRUE(turner);
+    turner->setscene(book);
+    class Turning : public sparkleTouchController {
+    public:
+        void gotoNextScreenReadMode() override {
+            if (auto s = sparkle.lock()) s->reset();
+            if (auto t = turner.lock()) t->turnPage(pageTurner::forward, 1, "2");
+        }
+        std::weak_ptr<sparkleTouch> sparkle;
+        std::weak_ptr<pageTurner> turner;
+    };
+    auto turning = std::make_shared<Turning>();
+    turning->sparkle = sparkle;
+    turning->turner = turner;
+    sparkle->setScreenController(turning);
+    std::vector<int> turnFrames;
+    onDrawn = [&] {
+        if (turner->visible()) turnFrames.push_back(turner->currentFrame());
+    };
+    press(301, 201);
+    frames(40);
+    EXPECT_EQ(turnFrames, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(book->currentFrame(), 2);
+    expectAtRest();
 }
 
 }  // namespace
