@@ -92,6 +92,22 @@ void BM_TurnStartAndFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TurnStartAndFirstFrame)->Unit(benchmark::kMillisecond);
 
+// The start alone: both pictures drawn, the containers filled, the turner sent to its first frame.
+void BM_TurnStart(benchmark::State& state) {
+    TurningBook b;
+    if (!b.ready()) {
+        state.SkipWithError("the fixture library did not load");
+        return;
+    }
+    for (auto _ : state) {
+        b.start();
+        state.PauseTiming();
+        b.finish();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TurnStart)->Unit(benchmark::kMillisecond);
+
 void BM_TurnFrame(benchmark::State& state) {
     TurningBook b;
     if (!b.ready()) {
