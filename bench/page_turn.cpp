@@ -82,13 +82,16 @@ void BM_TurnStartAndFirstFrame(benchmark::State& state) {
         state.SkipWithError("the fixture library did not load");
         return;
     }
+    double drawnShare = 0;
     for (auto _ : state) {
         b.start();
         b.stage.runFrame();
         state.PauseTiming();
+        drawnShare += static_cast<double>(b.renderer.lastStats().pixelsDrawn) / (width * height);
         b.finish();
         state.ResumeTiming();
     }
+    state.counters["drawn"] = drawnShare / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TurnStartAndFirstFrame)->Unit(benchmark::kMillisecond);
 
@@ -114,6 +117,7 @@ void BM_TurnFrame(benchmark::State& state) {
         state.SkipWithError("the fixture library did not load");
         return;
     }
+    double drawnShare = 0;
     for (auto _ : state) {
         // Not the frames that end a turn: those draw the destination page alone.
         const int frame = b.turner->currentFrame();
@@ -125,7 +129,10 @@ void BM_TurnFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         b.stage.runFrame();
+        drawnShare += static_cast<double>(b.renderer.lastStats().pixelsDrawn) / (width * height);
     }
+    // How much of the picture a frame draws again (incremental drawing), on average.
+    state.counters["drawn"] = drawnShare / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TurnFrame)->Unit(benchmark::kMillisecond);
 
