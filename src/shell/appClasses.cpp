@@ -6,6 +6,8 @@
 #include "book/hotSpotClip.h"
 #include "book/pages/bookPages.h"
 #include "book/pageTurner.h"
+#include "book/screenTouch.h"
+#include "book/sparkleTouch.h"
 #include "book/sceneController.h"
 #include "controls/homeOption.h"
 #include "controls/muteOption.h"
@@ -36,6 +38,9 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<closeAnimations>("closeAnimations");
     registry.add<crossCellMenu>("crossCellMenu");
     registry.add<returnToMenuOption2>("returnToMenuOption2");
+    registry.add<pageTurner>("pageTurner");
+    registry.add<sparkleTouch>("sparkleTouch");
+    registry.add<screenTouch>("screenTouch");
     registerBookPages(registry);
     registerHotSpotClips(registry);
     registerHotSpotBalloonClip(registry);

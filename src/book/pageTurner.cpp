@@ -1,0 +1,211 @@
+#include "book/pageTurner.h"
+
+#include <cmath>
+
+#include "appbase/appPlatform.h"
+#include "appbase/appServices.h"
+#include "appbase/globalSettings.h"
+#include "appbase/resizeForAndroid.h"
+#include "runtime/base/log.h"
+#include "runtime/display/bitmap.h"
+#include "runtime/display/events.h"
+#include "runtime/display/stage.h"
+#include "runtime/media/render/renderer.h"
+
+namespace {
+
+constexpr int firstForwardFrame = 2;
+constexpr int lastForwardFrame = 11;
+constexpr int lastBackwardFrame = 20;
+// The leaf is stretched on the frames that show it.
+constexpr int lastLeafFrame = 18;
+constexpr int sparkleStartFrame = 2;
+constexpr int sparkleStopFrame = 10;
+constexpr int forwardSoundFrame = 3;
+constexpr int backSoundFrame = 13;
+
+void emptyContainer(rt::Clip& turner, const char* name) {
+    if (auto child = turner.childByName(name))
+        if (auto* box = child->asContainer()) box->removeChildren();
+}
+
+void fill(rt::Clip& turner, const char* name, const std::shared_ptr<rt::PixelImage>& image) {
+    if (!image) return;
+    if (auto child = turner.childByName(name))
+        if (auto* box = child->asContainer()) box->addChild(std::make_shared<rt::Bitmap>(image));
+}
+
+}  // namespace
+
+const std::array<pageTurner::SheetPosition, pageTurner::frameCount> pageTurner::sheetPositions = {{
+    {0, 0},
+    {-343.5, 0},
+    {-343.5, 0},
+    {-682.5, 0},
+    {-1020, 0},
+    {0, -502.5},
+    {-345, -502.5},
+    {-679.5, -502.5},
+    {-1019.95, -502.4},
+    {-1019.95, -1002.4},
+    {-1019.95, -1002.4},
+    {-1019.95, -502.4},
+    {-679.5, -502.5},
+    {-345, -502.5},
+    {0, -502.5},
+    {-1020, 0},
+    {-682.45, 0},
+    {-343.5, 0},
+    {0, 0},
+    {0, 0},
+}};
+
+pageTurner::pageTurner(const rt::ClipInit& init) : rt::Clip(init) {
+    for (int frame = 1; frame <= std::min(frameCount, totalFrames()); ++frame)
+        addFrameScript(frame, [this, frame] { onFrame(frame); });
+    setVisible(false);
+    restSparkles();
+}
+
+pageTurner::~pageTurner() {
+    if (b_Animating) isthePageAnimating = false;
+}
+
+void pageTurner::onFrame(int frame) {
+    const SheetPosition& at = sheetPositions[static_cast<std::size_t>(frame - 1)];
+    if (auto mask = childByName("maskobj")) {
+        mask->setX(at.x);
+        mask->setY(at.y);
+    }
+    stretchToScreen(frame >= firstForwardFrame && frame <= lastLeafFrame);
+
+    auto sparkles = child<rt::Clip>("sparkles");
+    switch (frame) {
+        case 1:
+            stop();
+            break;
+        case sparkleStartFrame:
+            if (sparkles) {
+                if (sparkleTurn_) {
+                    sparkles->setVisible(true);
+                    sparkles->gotoAndPlay(2);
+                } else {
+                    sparkles->setVisible(false);
+                }
+                resizeForAndroid::expandToScreen(sparkles);
+            }
+            break;
+        case forwardSoundFrame:
+            if (!sparkleTurn_) appServices::playSfx("forward");
+            break;
+        case sparkleStopFrame:
+            if (sparkles && sparkleTurn_) {
+                sparkles->stop();
+                sparkleTurn_ = false;
+                appServices::b_playPageTurnWithSparkles = false;
+            }
+            break;
+        case backSoundFrame:
+            appServices::playSfx("back");
+            break;
+        case lastForwardFrame:
+        case lastBackwardFrame:
+            finishedPageFlip();
+            break;
+        default:
+            break;
+    }
+}
+
+void pageTurner::stretchToScreen(bool withLeaf) {
+    if (auto mask = childByName("maskobj")) resizeForAndroid::expandToFillScreen(mask, true, true);
+    if (!withLeaf) return;
+    if (auto leaf = childByName("leaf")) resizeForAndroid::expandToFillScreen(leaf, true, true);
+}
+
+// Between turns the burst stands hidden on its first frame, so that only a sparkle turn shows it.
+void pageTurner::restSparkles() {
+    if (auto sparkles = child<rt::Clip>("sparkles")) {
+        sparkles->gotoAndStop(1);
+        sparkles->setVisible(false);
+    }
+}
+
+bool pageTurner::turnPage(int direction, int currentFrame, const std::string& destination) {
+    (void)currentFrame;  // the main animation is drawn as it stands
+    if (b_Animating) return false;
+    auto scene = thescene.lock();
+    if (!scene) {
+        rt::log("page turner: no main animation to turn");
+        return false;
+    }
+    b_Animating = true;
+    isthePageAnimating = true;
+    turnDirection = direction == backward ? backward : forward;
+    destFrame = destination;
+    sparkleTurn_ = turnDirection == forward && appServices::b_playPageTurnWithSparkles;
+
+    releaseImages();
+    auto leaving = drawScene(*scene);
+    emptyContainer(*this, "mcBitMapContainer");
+
+    scene->gotoAndStop(destFrame);
+    if (auto navigation = thenavigation.lock()) navigation->displayNavbuttons();
+    auto reaching = drawScene(*scene);
+    emptyContainer(*this, "mcBitMapContainer2");
+
+    if (turnDirection == forward) {
+        fill(*this, "mcBitMapContainer2", reaching);
+        fill(*this, "mcBitMapContainer", leaving);
+    } else {
+        fill(*this, "mcBitMapContainer", reaching);
+        fill(*this, "mcBitMapContainer2", leaving);
+    }
+    leaving_ = std::move(leaving);
+    reaching_ = std::move(reaching);
+
+    scene->gotoAndStop(globalSettings::bookToPlay == "game1" ? "PageTurnFrame_1" : "PageTurnFrame_2");
+    setVisible(true);
+    gotoAndPlay(turnDirection == forward ? "turnLeft" : "turnRight");
+    return true;
+}
+
+void pageTurner::finishedPageFlip() {
+    auto self = shared();  // the main animation's jump may take the turner off its frame
+    if (auto scene = thescene.lock()) scene->gotoAndStop(destFrame);
+    setVisible(false);
+    emptyContainer(*this, "mcBitMapContainer");
+    emptyContainer(*this, "mcBitMapContainer2");
+    releaseImages();
+    b_Animating = false;
+    isthePageAnimating = false;
+    sparkleTurn_ = false;
+    gotoAndStop(1);
+    restSparkles();
+    if (auto scene = thescene.lock()) scene->dispatchEvent(rt::Event("pageTurnCompleted", true));
+    appServices::playBKMusicBabyMenu();
+}
+
+void pageTurner::pause(bool paused) {
+    if (!b_Animating) return;
+    if (paused) stop();
+    else play();
+}
+
+std::shared_ptr<rt::PixelImage> pageTurner::drawScene(rt::Clip& scene) const {
+    const appPlatform& platform = appPlatform::get();
+    if (!platform.renderer || !platform.stage) {
+        rt::log("page turner: nothing to draw the pages with");
+        return nullptr;
+    }
+    const int width = resizeForAndroid::sizeRecorded() ? static_cast<int>(std::lround(resizeForAndroid::stageWidth))
+                                                       : platform.stage->width();
+    const int height = resizeForAndroid::sizeRecorded() ? static_cast<int>(std::lround(resizeForAndroid::stageHeight))
+                                                        : platform.stage->height();
+    return platform.renderer->snapshot(scene, scene.globalMatrix(), width, height);
+}
+
+void pageTurner::releaseImages() {
+    leaving_.reset();
+    reaching_.reset();
+}

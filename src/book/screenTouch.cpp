@@ -1,0 +1,36 @@
+#include "book/screenTouch.h"
+
+#include <cmath>
+
+#include "book/sceneController.h"
+#include "book/sparkleTouch.h"
+#include "runtime/display/touch.h"
+#include "sound/idleSounds.h"
+
+void screenTouch::addEvent(bool on) {
+    if (!on) {
+        press_.remove();
+        return;
+    }
+    if (press_.held()) return;
+    press_ = rt::ListenerHandle::listen(shared(), "touchBegin", [this](rt::Event& e) { pressed(e); });
+}
+
+void screenTouch::pressed(rt::Event& event) {
+    auto* touchEvent = dynamic_cast<rt::TouchEvent*>(&event);
+    if (!touchEvent) return;
+    if (auto& prompts = sceneController::theidleSounds) prompts->interrupt();
+    if (auto sparkle = thesparkle.lock())
+        sparkle->touch(static_cast<int>(std::trunc(touchEvent->stageX())),
+                       static_cast<int>(std::trunc(touchEvent->stagePoint().y)));
+}
+
+void screenTouch::reset() {
+    if (auto sparkle = thesparkle.lock()) sparkle->reset();
+}
+
+void screenTouch::destroy() {
+    if (auto sparkle = thesparkle.lock()) sparkle->destroy();
+    press_.remove();
+    thesparkle.reset();
+}
