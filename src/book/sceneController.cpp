@@ -79,8 +79,10 @@ void sceneController::setup() {
     }
     iframeStart = main->currentFrame();
 
-    if (currentSceneObj) currentSceneObj->destroy();
-    currentSceneObj = main->child<scene>(pageName(1));
+    // Set up again from the end-of-book menu, the title page is already current.
+    auto first = main->child<scene>(pageName(1));
+    if (currentSceneObj && currentSceneObj != first) currentSceneObj->destroy();
+    currentSceneObj = first;
     if (currentSceneObj) {
         takePage(currentSceneObj);
         if (!globalSettings::b_NarratorOn && !turnerBusy()) currentSceneObj->gotoAndPlay(2);

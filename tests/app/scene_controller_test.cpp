@@ -46,6 +46,20 @@ TEST_F(SceneController, AReadToMeTouchTurnsOnceTheNarrationHasFinished) {
     EXPECT_FALSE(sceneController::b_isOnEndPage);
 }
 
+// Without narration the page reached by a turn plays its intro at once and comes to rest.
+TEST_F(SceneController, WithoutNarrationTheNextPagePlaysAtOnce) {
+    globalSettings::b_NarratorOn = false;
+    open();
+    ASSERT_TRUE(untilAtRest());
+    controller->clickedRight();
+    ASSERT_TRUE(untilTurned());
+    EXPECT_EQ(page()->name(), "game1_sceneAnim2");
+    EXPECT_EQ(onBook("readToMe_Text")->currentFrame(), 1);
+    // The song page comes to rest and moves on to the last page.
+    frames(8);
+    EXPECT_EQ(controller->iframeAt, 3);
+}
+
 // The song page moves on to the last page by itself with no turn animation; with the cover
 // closed it stays and pauses.
 TEST_F(SceneController, TheSongPageMovesOnByItselfUnlessTheCoverIsClosed) {
