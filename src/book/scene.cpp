@@ -7,6 +7,7 @@
 #include "book/screenTouch.h"
 #include "book/sparkleTouch.h"
 #include "cover/closeAnimations.h"
+#include "runtime/display/shape.h"
 #include "sound/idleSounds.h"
 #include "sound/titleTimeout.h"
 
@@ -169,7 +170,31 @@ void scene::audioFinishedFromReplay() {
     b_restartAnimation = false;
 }
 
+void scene::showHotSpotAreas() {
+    if (!globalSettings::b_showHotSpots || childByName("mchotSpotPainter")) return;
+    // A container that neither takes touches nor hands them on lets them through to the
+    // hotspots under it.
+    auto painter = std::make_shared<rt::Clip>();
+    painter->setName("mchotSpotPainter");
+    painter->setAlpha(0.3);
+    setUntouchable(*painter);
+    auto fill = std::make_shared<rt::Shape>();
+    auto& g = fill->graphics();
+    g.beginFill(0xff794b);
+    auto paint = [&](const std::shared_ptr<rt::Clip>& area) {
+        if (!area) return;
+        const rt::Rect box = area->bounds(this);
+        g.drawRect(box.x, box.y, box.width, box.height);
+    };
+    for (int n = 1; n <= maxSwitched; ++n) paint(numbered("hotspot_", n));
+    paint(child<rt::Clip>("restart"));
+    g.endFill();
+    painter->addChild(fill);
+    addChild(painter);
+}
+
 void scene::setupAnimationsAndAmbients() {
+    showHotSpotAreas();
     b_reachActivityEnd = true;
     isPlayingNar = false;
 

@@ -63,6 +63,9 @@ public:
     void ambientMouseDisable();
     void disableEnableHotSpots(bool on = true);
     void showIDLESClosedWhenAudioIsFinished();
+    // Diagnostic: with b_showHotSpots, a translucent child "mchotSpotPainter" filled over
+    // the hotspots' and the restart control's bounds.
+    void showHotSpotAreas();
     // At rest: between the intro and a hotspot animation, on "activity" or "activity1".
     bool atRest() const;
 

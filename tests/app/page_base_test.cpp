@@ -231,6 +231,41 @@ TEST_F(PageBase, CoverScreens) {
     EXPECT_EQ(sparkle->currentFrame(), 1);
 }
 
+// The diagnostic painter: only with b_showHotSpots, once, over the two hotspots and
+// "restart", taking no touches (the hotspots under it still do).
+TEST_F(PageBase, TheHotSpotPainterCoversTheHotspotsWhenAskedFor) {
+    globalSettings::MODE = "PlayToMe";
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "not asked for");
+        globalSettings::b_showHotSpots = shown;
+        open();
+        ASSERT_TRUE(untilAtRest());
+        page()->setupAnimationsAndAmbients();
+        int painters = 0;
+        std::shared_ptr<rt::Clip> painter;
+        for (int i = 0; i < page()->numChildren(); ++i)
+            if (page()->childAt(i)->name() == "mchotSpotPainter") {
+                ++painters;
+                painter = std::dynamic_pointer_cast<rt::Clip>(page()->childAt(i));
+            }
+        EXPECT_EQ(painters, shown ? 1 : 0);
+        if (painter) {
+            EXPECT_DOUBLE_EQ(painter->alpha(), 0.3);
+            const auto box = painter->bounds(page().get());
+            const auto first = onPage("hotspot_1")->bounds(page().get());
+            const auto restart = onPage("restart")->bounds(page().get());
+            EXPECT_DOUBLE_EQ(box.x, first.x);
+            EXPECT_DOUBLE_EQ(box.y, first.y);
+            EXPECT_DOUBLE_EQ(box.y + box.height, restart.y + restart.height);
+            tapOn("hotspot_1");
+            EXPECT_EQ(page()->currentLabel(), "hotspot_1");
+        }
+        controller->destroy();
+        controller.reset();
+        stage.root()->removeChildren();
+    }
+}
+
 // destroy puts everything back: the side clips and ambients to frame 1, the hotspots off
 // and dropped, the touch area deaf, the page on frame 1.
 TEST_F(PageBase, DestroyLeavesNothingListening) {
