@@ -2,12 +2,12 @@
 
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
-#include "book/hotSpotBalloonClip.h"
-#include "book/hotSpotClip.h"
 #include "book/pages/bookPages.h"
+#include "book/pageTurnArrow.h"
 #include "book/pageTurner.h"
 #include "book/screenTouch.h"
 #include "book/sparkleTouch.h"
+#include "book/swipeEvent.h"
 #include "book/sceneController.h"
 #include "controls/homeOption.h"
 #include "controls/muteOption.h"
@@ -39,11 +39,15 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<crossCellMenu>("crossCellMenu");
     registry.add<returnToMenuOption2>("returnToMenuOption2");
     registry.add<pageTurner>("pageTurner");
+    registry.add(pageTurnArrow::previousSymbol, [](const rt::ClipInit& init) -> std::shared_ptr<rt::Clip> {
+        return std::make_shared<pageTurnArrow>(init, pageTurnArrow::Kind::previous);
+    });
+    registry.add(pageTurnArrow::nextSymbol, [](const rt::ClipInit& init) -> std::shared_ptr<rt::Clip> {
+        return std::make_shared<pageTurnArrow>(init, pageTurnArrow::Kind::next);
+    });
     registry.add<sparkleTouch>("sparkleTouch");
     registry.add<screenTouch>("screenTouch");
     registerBookPages(registry);
-    registerHotSpotClips(registry);
-    registerHotSpotBalloonClip(registry);
     for (const char* name : musicDelayClip::classNames) registry.add<musicDelayClip>(name);
 }
 
@@ -53,6 +57,7 @@ void resetAppClassState() {
     main::resetClassState();
     sceneController::resetClassState();
     pageTurner::resetClassState();
+    swipeEvent::resetClassState();
     titleTimeout::resetClassState();
     closeAnimations::resetClassState();
     updatingCrossSells::resetClassState();
