@@ -52,6 +52,9 @@ std::string sceneController::pageName(int page) const {
 void sceneController::setup() {
     released_ = false;
     appServices::keepAway();
+    if (theswipeEvent) theswipeEvent->destroy();
+    theswipeEvent = std::make_unique<swipeEvent>(mcMain);
+    theswipeEvent->setMain(weak_from_this());
     if (theidleSounds) theidleSounds->destroy();
     if (thetitleTimeout) thetitleTimeout->destroy();
     theidleSounds = std::make_unique<idleSounds>(weak_from_this());
@@ -137,6 +140,7 @@ void sceneController::removeListeners() {
 void sceneController::enableTheEvents(bool on, bool leavePage) {
     if (on) addListeners();
     else removeListeners();
+    if (theswipeEvent) theswipeEvent->disableEnable(!on);
     if (!leavePage) pauseCurrent(!on);
 }
 
@@ -268,6 +272,7 @@ void sceneController::pause(bool active) {
             autoTurnHeld_ = true;
         }
         removeListeners();
+        if (theswipeEvent) theswipeEvent->disableEnable(true);
         pauseCurrent(true);
         if (auto turner = mcTurn.lock()) turner->pause(true);
     } else {
@@ -276,6 +281,7 @@ void sceneController::pause(bool active) {
             armAutoTurn();
         }
         addListeners();
+        if (theswipeEvent) theswipeEvent->disableEnable(false);
         pauseCurrent(false);
         if (auto turner = mcTurn.lock()) turner->pause(false);
     }
@@ -351,6 +357,8 @@ void sceneController::destroy(bool shelf) {
         if (shelf) currentSceneObj->reset();
         else currentSceneObj->destroy();
     }
+    if (theswipeEvent) theswipeEvent->destroy();
+    theswipeEvent.reset();
     if (shelf) return;
     released_ = true;
     currentSceneObj.reset();

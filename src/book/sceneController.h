@@ -6,7 +6,7 @@
 // book's idle prompts and title time-out. The shell makes one when a book's first page is
 // entered and destroys it when the adult leaves the book.
 //
-// The pages, the turner, the sparkle and the arrows are children of the main animation and
+// The swipe detector is the controller's own. The pages, the turner, the sparkle and the arrows are children of the main animation and
 // are held weakly, except the current page, which stays until the controller has destroyed
 // it after the turn away from it. The automatic turn is a timer handle and every listener a
 // listener handle, so a controller destroyed at any moment leaves nothing running.
@@ -17,6 +17,7 @@
 #include "appbase/classFields.h"
 #include "book/pageTurner.h"
 #include "book/sparkleTouch.h"
+#include "book/swipeEvent.h"
 #include "cover/closeOpenInterface.h"
 #include "runtime/base/timer_handle.h"
 #include "runtime/display/listener_handle.h"
@@ -39,6 +40,7 @@ class scene;
 class sceneController : public closeOpenInterface,
                         public sparkleTouchController,
                         public pageTurnNavigation,
+                        public swipeEventTarget,
                         public std::enable_shared_from_this<sceneController> {
 public:
     static constexpr double autoTurnDelayMs = 500;
@@ -54,9 +56,10 @@ public:
     sceneController& operator=(const sceneController&) = delete;
 
     // The forward request; normalTurn is false only when a page advances by itself.
-    void clickedRight(bool normalTurn = true);
+    void clickedRight(bool normalTurn);
+    void clickedRight() override { clickedRight(true); }
     // The backward request.
-    void clickedLeft();
+    void clickedLeft() override;
     // "pageTurnCompleted": the page reached becomes current and starts.
     void pageturnDone(bool keepTimers = false);
     // Arms the automatic turn (a normal forward turn after autoTurnDelayMs), replacing one
@@ -101,6 +104,7 @@ public:
     std::weak_ptr<pageTurner> mcTurn;
     std::weak_ptr<sparkleTouch> thesparkle;
     std::weak_ptr<rt::Clip> butRight, butLeft;
+    std::unique_ptr<swipeEvent> theswipeEvent;
     rt::TimerHandle internalDelayAutoPlay;
 
 private:

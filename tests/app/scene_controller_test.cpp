@@ -190,6 +190,35 @@ TEST_F(SceneController, ArrowsInArrowMode) {
     }
 }
 
+// A swipe on the book turns forward (finger to the left) or back; with the events off (the
+// cover closed) or the app suspended it turns nothing.
+TEST_F(SceneController, SwipesTurnWhileTheEventsAreOn) {
+    open();
+    auto swipe = [this](double fromX, double toX) {
+        stage.queueTouch(1, {fromX, 500}, rt::TouchPhase::Press);
+        stage.queueTouch(1, {toX, 520}, rt::TouchPhase::Release);
+        frames(1);
+    };
+    swipe(500, 100);
+    EXPECT_TRUE(pageTurner::isthePageAnimating);
+    ASSERT_TRUE(untilTurned());
+    EXPECT_EQ(controller->iframeAt, 2);
+    swipe(100, 500);
+    EXPECT_EQ(turner()->direction(), pageTurner::backward);
+    ASSERT_TRUE(untilTurned());
+    EXPECT_EQ(controller->iframeAt, 1);
+
+    controller->pause(false);
+    swipe(500, 100);
+    EXPECT_FALSE(pageTurner::isthePageAnimating);
+    controller->pause(true);
+    closeAnimations::isClosed = true;
+    controller->closeOperation();
+    swipe(500, 100);
+    EXPECT_FALSE(pageTurner::isthePageAnimating);
+    EXPECT_EQ(controller->iframeAt, 1);
+}
+
 // Suspending with an automatic turn pending and resuming turns once, 500 ms after the resume.
 TEST_F(SceneController, ASuspendedAutomaticTurnFiresOnce500MsAfterTheResume) {
     globalSettings::b_autoPlay_ReadMode = true;
