@@ -31,4 +31,6 @@ public:
     virtual void fadeOutMusic() {}
     virtual void setAudioForBkGround() {}
     virtual void playBKMusicBabyMenu() {}
+    // The book ends: the book screen's extras go; the controller stays referenced.
+    virtual void destroySceneController() {}
 };

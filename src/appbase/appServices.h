@@ -84,6 +84,7 @@ public:
     static void fadeOutMusic() { current().fadeOutMusic(); }
     static void setAudioForBkGround() { current().setAudioForBkGround(); }
     static void playBKMusicBabyMenu() { current().playBKMusicBabyMenu(); }
+    static void destroySceneController() { current().destroySceneController(); }
 
     STORYBOOK_APP_SERVICES_FIELDS(STORYBOOK_DECLARE_CLASS_FIELD)
     // The flags back to their start; the provider stays (its installation owns it).

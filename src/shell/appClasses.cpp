@@ -2,8 +2,6 @@
 
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
-#include "book/hotSpotBalloonClip.h"
-#include "book/hotSpotClip.h"
 #include "book/pages/bookPages.h"
 #include "book/pageTurnArrow.h"
 #include "book/pageTurner.h"
@@ -50,8 +48,6 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<sparkleTouch>("sparkleTouch");
     registry.add<screenTouch>("screenTouch");
     registerBookPages(registry);
-    registerHotSpotClips(registry);
-    registerHotSpotBalloonClip(registry);
     for (const char* name : musicDelayClip::classNames) registry.add<musicDelayClip>(name);
 }
 

@@ -144,7 +144,7 @@ public:
     void clearMenu();
     void clearMenuSelect1();
     void clearScenes();
-    void destroySceneController();
+    void destroySceneController() override;
     // Cover callbacks (true: the cover closed), and the one the sensor names.
     void checkTheTouchPointMenu(bool closed);
     void checkTheTouchPointGame1(bool closed);

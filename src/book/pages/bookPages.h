@@ -1,10 +1,10 @@
 #pragma once
 // The page classes of both books, bound to the page clips by name.
 //
-// For now every page is a plain clip: narration, hotspots and the pages' scripts come with
-// the book engine, which gives each page its own class of the same name.
+// For now every page is the plain page base: the pages' own scripts (resting frames,
+// hotspot animations) come with each page's own class of the same name.
 
-#include "runtime/display/clip.h"
+#include "book/scene.h"
 
 namespace rt {
 class ClassRegistry;
@@ -13,9 +13,9 @@ class ClassRegistry;
 // The fourteen page class names, book 1's then book 2's, in page order.
 extern const char* const bookPageClassNames[14];
 
-class bookPage : public rt::Clip {
+class bookPage : public scene {
 public:
-    using rt::Clip::Clip;
+    using scene::scene;
 };
 
 void registerBookPages(rt::ClassRegistry& registry);
