@@ -57,7 +57,11 @@ struct TurningBook {
         resetAppClassState();
         appPlatform::clear();
     }
-    bool ready() const { return turner != nullptr; }
+    // Whether the fixture loaded; if not, the benchmark is reported as failed.
+    bool readyFor(benchmark::State& state) const {
+        if (!turner) state.SkipWithError("the fixture library did not load");
+        return turner != nullptr;
+    }
     // Forward from page 1, backward from page 2, in turn.
     void start() {
         const bool forward = book->currentFrame() == 1;
@@ -78,10 +82,7 @@ struct TurningBook {
 
 void BM_TurnStartAndFirstFrame(benchmark::State& state) {
     TurningBook b;
-    if (!b.ready()) {
-        state.SkipWithError("the fixture library did not load");
-        return;
-    }
+    if (!b.readyFor(state)) return;
     double drawnShare = 0;
     for (auto _ : state) {
         b.start();
@@ -98,10 +99,7 @@ BENCHMARK(BM_TurnStartAndFirstFrame)->Unit(benchmark::kMillisecond);
 // The start alone: both pictures drawn, the containers filled, the turner sent to its first frame.
 void BM_TurnStart(benchmark::State& state) {
     TurningBook b;
-    if (!b.ready()) {
-        state.SkipWithError("the fixture library did not load");
-        return;
-    }
+    if (!b.readyFor(state)) return;
     for (auto _ : state) {
         b.start();
         state.PauseTiming();
@@ -113,10 +111,7 @@ BENCHMARK(BM_TurnStart)->Unit(benchmark::kMillisecond);
 
 void BM_TurnFrame(benchmark::State& state) {
     TurningBook b;
-    if (!b.ready()) {
-        state.SkipWithError("the fixture library did not load");
-        return;
-    }
+    if (!b.readyFor(state)) return;
     double drawnShare = 0;
     for (auto _ : state) {
         // Not the frames that end a turn: those draw the destination page alone.

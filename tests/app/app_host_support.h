@@ -95,6 +95,14 @@ public:
     bool reach(const std::string& label, double maxMs = 10000) {
         return advanceUntil([&] { return this->label() == label; }, maxMs);
     }
+    // From the start to book 1's first page in "ReadToMe": the book choice, then the mode.
+    bool openBook1() {
+        if (!reach("mommyMenu1", 8000)) return false;
+        tap("playGame1");
+        if (!reach("mommyMenu2", 2000)) return false;
+        tap("but_read");
+        return reach("game1", 2000);
+    }
 
     // A child of the main animation and the centre of its drawing on the display.
     std::shared_ptr<rt::DisplayObject> child(const std::string& name) { return app().childByName(name); }

@@ -54,11 +54,7 @@ TEST_F(Structure, EveryClassLevelFieldIsBackToItsStartWhenTheAppEnds) {
         l.launchArgs = {"pellowin://wobblet"};
         AppRun run(l);
         ASSERT_TRUE(run);
-        ASSERT_TRUE(run.reach("mommyMenu1", 8000));
-        run.tap("playGame1");
-        ASSERT_TRUE(run.reach("mommyMenu2", 2000));
-        run.tap("but_read");
-        ASSERT_TRUE(run.reach("game1", 2000));
+        ASSERT_TRUE(run.openBook1());
         // What no scenario here reaches by itself.
         titleTimeout::b_timeout = true;
         closeAnimations::isClosed = true;
@@ -120,11 +116,7 @@ TEST_F(Structure, ALoaderMayGoWithALoadInFlight) {
 TEST_F(Structure, TheClosedCoverObjectOutlivesItsController) {
     AppRun run(fixtureLaunch());
     ASSERT_TRUE(run);
-    ASSERT_TRUE(run.reach("mommyMenu1", 8000));
-    run.tap("playGame1");
-    ASSERT_TRUE(run.reach("mommyMenu2", 2000));
-    run.tap("but_read");
-    ASSERT_TRUE(run.reach("game1", 2000));
+    ASSERT_TRUE(run.openBook1());
     auto close = std::dynamic_pointer_cast<closeAnimations>(run.child("closeDialogGame1"));
     ASSERT_TRUE(close);
     ASSERT_EQ(close->thescenecontroller.lock(), run.app().mySceneController);

@@ -14,10 +14,7 @@ class BookInApp : public AppScenario {};
 // prompts and the time-out.
 TEST_F(BookInApp, TheShellReachesTheCurrentPageAndTheHomeRoadReleasesIt) {
     AppRun run(fixtureLaunch());
-    ASSERT_TRUE(run.reach("mommyMenu1", 5000));
-    run.tap("playGame1");
-    run.tap("but_read");
-    ASSERT_EQ(run.label(), "game1");
+    ASSERT_TRUE(run.openBook1());
     auto controller = run.app().mySceneController;
     ASSERT_TRUE(controller);
     auto page = controller->currentScene();

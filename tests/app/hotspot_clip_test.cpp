@@ -74,11 +74,8 @@ TEST_F(HotSpotClips, EveryClipHoldsThePageForTheWordAndSkipsItWithoutNarration) 
                 EXPECT_LE(pageClip->currentFrame(), hotspotLabelFrame + 5);
             }
 
-            // The spoken segment.
-            pageClip->gotoAndPlay("hotspot_1");
-            spot->gotoAndPlay(8);
-            if (!narration) {
-                EXPECT_TRUE(pageClip->isPlaying());
+            // After its word a clip goes on to its "snd1" segment or rests.
+            auto expectAfterTheWord = [&] {
                 if (rule.kind == variation::playsSnd1) {
                     EXPECT_EQ(spot->currentFrame(), snd1Frame);
                     EXPECT_TRUE(spot->isPlaying());
@@ -86,6 +83,13 @@ TEST_F(HotSpotClips, EveryClipHoldsThePageForTheWordAndSkipsItWithoutNarration) 
                     EXPECT_EQ(spot->currentFrame(), 1);
                     EXPECT_FALSE(spot->isPlaying());
                 }
+            };
+            // The spoken segment.
+            pageClip->gotoAndPlay("hotspot_1");
+            spot->gotoAndPlay(8);
+            if (!narration) {
+                EXPECT_TRUE(pageClip->isPlaying());
+                expectAfterTheWord();
                 tearDownPage();
                 continue;
             }
@@ -101,13 +105,7 @@ TEST_F(HotSpotClips, EveryClipHoldsThePageForTheWordAndSkipsItWithoutNarration) 
             if (pageResumesAt > 0) {
                 EXPECT_EQ(pageClip->currentFrame(), pageResumesAt);
             }
-            if (rule.kind == variation::playsSnd1) {
-                EXPECT_EQ(spot->currentFrame(), snd1Frame);
-                EXPECT_TRUE(spot->isPlaying());
-            } else {
-                EXPECT_EQ(spot->currentFrame(), 1);
-                EXPECT_FALSE(spot->isPlaying());
-            }
+            expectAfterTheWord();
             tearDownPage();
         }
     }

@@ -11,6 +11,7 @@
 #include "runtime/services/private_folder.h"
 #include "runtime/services/record_store.h"
 #include "support/fifo.h"
+#include "support/captured_log.h"
 #include "temp_folder.h"
 
 namespace rt {
@@ -22,18 +23,8 @@ using testing::TempFolder;
 // "ok:<bytes>" or "error:<message>".
 std::string outcome(const Result<std::string>& r) { return r ? "ok:" + r.value() : "error:" + r.error(); }
 
-class NonRegularFiles : public ::testing::Test {
+class NonRegularFiles : public rt::test::CapturedLogTest {
 protected:
-    void SetUp() override {
-        Log::instance().keepInMemory(true);
-        Log::instance().clearMemory();
-        Log::instance().toNowhere();
-    }
-    void TearDown() override {
-        Log::instance().keepInMemory(false);
-        Log::instance().toStderr();
-    }
-
     // A pipe at path itself, or a pipe elsewhere and a link to it at path. Gives the pipe.
     std::filesystem::path pipeAt(const std::filesystem::path& path, bool throughLink) {
         auto fifo = throughLink ? temp / "elsewhere.fifo" : path;

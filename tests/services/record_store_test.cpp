@@ -13,6 +13,7 @@
 
 #include "runtime/base/log.h"
 #include "runtime/services/record_store.h"
+#include "support/captured_log.h"
 #include "temp_folder.h"
 
 // Fault injection: while failFolderFlush is set, fsync of a folder fails as a device error
@@ -34,18 +35,8 @@ using testing::readFile;
 using testing::TempFolder;
 using testing::writeFile;
 
-class RecordStoreTest : public ::testing::Test {
+class RecordStoreTest : public rt::test::CapturedLogTest {
 protected:
-    void SetUp() override {
-        Log::instance().keepInMemory(true);
-        Log::instance().clearMemory();
-        Log::instance().toNowhere();
-    }
-    void TearDown() override {
-        Log::instance().keepInMemory(false);
-        Log::instance().toStderr();
-    }
-
     // Writes one entry "obj" = value through a store of its own.
     void writeRecord(const Value& value) {
         RecordStore store(folder.path());
