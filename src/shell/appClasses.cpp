@@ -2,6 +2,7 @@
 
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
+#include "book/narrationClip.h"
 #include "book/pages/bookPages.h"
 #include "book/pageTurnArrow.h"
 #include "book/pageTurner.h"
@@ -48,6 +49,7 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<sparkleTouch>("sparkleTouch");
     registry.add<screenTouch>("screenTouch");
     registerBookPages(registry);
+    registerNarrationClip(registry);
     for (const char* name : musicDelayClip::classNames) registry.add<musicDelayClip>(name);
 }
 

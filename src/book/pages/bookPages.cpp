@@ -1,5 +1,6 @@
 #include "book/pages/bookPages.h"
 
+#include "book/pages/book1Pages.h"
 #include "runtime/display/symbol.h"
 
 const char* const bookPageClassNames[14] = {
@@ -8,5 +9,6 @@ const char* const bookPageClassNames[14] = {
 };
 
 void registerBookPages(rt::ClassRegistry& registry) {
-    for (const char* name : bookPageClassNames) registry.add<bookPage>(name);
+    registerBook1Pages(registry);
+    for (int i = 7; i < 14; ++i) registry.add<bookPage>(bookPageClassNames[i]);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The page classes of both books, bound to the page clips by name.
 //
-// For now every page is the plain page base: the pages' own scripts (resting frames,
-// hotspot animations) come with each page's own class of the same name.
+// Book 1's pages have their own classes (book1Pages.h); book 2's pages are still the plain
+// page base until their own classes come.
 
 #include "book/scene.h"
 
