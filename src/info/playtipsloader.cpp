@@ -57,10 +57,7 @@ void playtipsloader::downloadXML() {
     if (thedownloader_) thedownloader_->download(globalSettings::theURL + infofilename, documentId, true);
 }
 
-void playtipsloader::runOutOftimetoLoadedXml(const std::string& message) {
-    rt::log("play tips: " + message + "; the stored or shipped document stays");
-    problemError(message, documentId);
-}
+void playtipsloader::runOutOftimetoLoadedXml(const std::string& message) { problemError(message, documentId); }
 
 void playtipsloader::imageDownloaded(const std::string&, const std::string&) {
     playTipsText = thedownloader_ ? thedownloader_->getFileContents().value_or("") : "";

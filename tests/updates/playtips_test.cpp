@@ -134,7 +134,8 @@ TEST_F(PlayTips, CopiesThatAreNotTakenLeaveThePreviousDocument) {
         EXPECT_EQ(loader->s_previousXML, shipped);
     }
     // The refused bodies never replaced the cache's copy.
-    EXPECT_NE((data.read("adImages/info.xml") ? data.read("adImages/info.xml").value() : std::string()), "<html><body>Welcome to the hotel network");
+    EXPECT_NE((data.read("adImages/info.xml") ? data.read("adImages/info.xml").value() : std::string()),
+              "<html><body>Welcome to the hotel network");
 }
 
 // The shell's deadline after a completed newer document processes the newer one again.
