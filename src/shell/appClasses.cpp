@@ -2,8 +2,10 @@
 
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
+#include "book/hotSpotClip.h"
 #include "book/narrationClip.h"
 #include "book/pages/bookPages.h"
+#include "book/pages/titleClips.h"
 #include "book/pageTurnArrow.h"
 #include "book/pageTurner.h"
 #include "book/screenTouch.h"
@@ -50,6 +52,8 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<screenTouch>("screenTouch");
     registerBookPages(registry);
     registerNarrationClip(registry);
+    registerTitleClips(registry);
+    registerHotSpotClips(registry);
     for (const char* name : musicDelayClip::classNames) registry.add<musicDelayClip>(name);
 }
 
