@@ -155,7 +155,7 @@ TEST_F(Book1Title, ShortAndLongNamesSparkleTheirOwnWay) {
     };
     const Case cases[] = {
         {"Milo", "animation1", true},
-        {"Zo\xC3\xAB" "y", "animation1", true},  // 4 characters in 5 bytes
+        {"Zo\xC3\xABy", "animation1", true},  // 4 characters in 5 bytes
         {"Sammy", "animation2", false},
     };
     for (const Case& c : cases) {
