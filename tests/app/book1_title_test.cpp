@@ -243,6 +243,26 @@ TEST_F(Book1Title, TheClosedScreenStopsTheSparkle) {
     EXPECT_FALSE(ambient->isPlaying());
 }
 
+// Frames 238 to 256 (a second animation of the table, which the page's own hotspot does not
+// play): the sparkle stops on the way and the end brings the page back to rest with it
+// playing.
+TEST_F(Book1Title, TheSecondAnimationEndsAtRestWithTheSparklePlaying) {
+    open({"PlayToMe", "Sammy"});
+    ASSERT_TRUE(untilAtRest());
+    auto ambient = onPage("ambient_sparkle");
+    ASSERT_TRUE(ambient);
+    page()->gotoAndPlay(book1_title::nameAnimationEnd + 1);
+    bool stoppedSparkle = false;
+    for (int i = 0; i < 40 && page()->currentFrame() != book1_title::restingFrame; ++i) {
+        frame();
+        if (page()->currentFrame() == 250) stoppedSparkle = ambient->currentFrame() == 1 && !ambient->isPlaying();
+    }
+    EXPECT_TRUE(stoppedSparkle);
+    EXPECT_EQ(page()->currentLabel(), "activity");
+    EXPECT_FALSE(page()->isPlaying());
+    EXPECT_TRUE(ambient->isPlaying());
+}
+
 // The border shows its frame 1 in arrow mode and frame 2 otherwise, and never takes touches.
 TEST_F(Book1Title, TheBorderShowsArrowModeApart) {
     struct Case {
