@@ -7,6 +7,7 @@
 #include "book/narrationClip.h"
 #include "book/pages/b1_s1_balloons2.h"
 #include "book/pages/bookPages.h"
+#include "book/pages/titleClips.h"
 #include "book/pageTurnArrow.h"
 #include "book/pageTurner.h"
 #include "book/screenTouch.h"
@@ -53,6 +54,7 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<screenTouch>("screenTouch");
     registerBookPages(registry);
     registerNarrationClip(registry);
+    registerTitleClips(registry);
     registerHotSpotClips(registry);
     registerHotSpotBalloonClip(registry);
     registerBalloonClip(registry);
