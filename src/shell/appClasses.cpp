@@ -2,6 +2,8 @@
 
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
+#include "book/hotSpotBalloonClip.h"
+#include "book/hotSpotClip.h"
 #include "book/narrationClip.h"
 #include "book/pages/bookPages.h"
 #include "book/pageTurnArrow.h"
@@ -50,6 +52,8 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<screenTouch>("screenTouch");
     registerBookPages(registry);
     registerNarrationClip(registry);
+    registerHotSpotClips(registry);
+    registerHotSpotBalloonClip(registry);
     for (const char* name : musicDelayClip::classNames) registry.add<musicDelayClip>(name);
 }
 
