@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <map>
 
 #include "app_host_support.h"
@@ -69,6 +72,7 @@ protected:
 
     // Book 1 in a reading mode, on its first page.
     void open(bool playToMe, bool narration) {
+        run.reset();  // one app at a time
         run = std::make_unique<AppRun>(realLaunch(480, 800));
         ASSERT_TRUE(*run);
         ASSERT_TRUE(run->reach("mommyMenu1", 10000));
@@ -255,6 +259,70 @@ TEST_F(Book1LastPages, Page5sCandlePlaysTheCakesAnimation) {
     }
 }
 
+struct SpotSounds {
+    int page;
+    const char* hotspot;
+    const char* effect;
+    const char* word;
+};
+
+// The spoken word's end in its timings (the last word's end, in ms).
+int spokenEndMs(const std::string& sound) {
+    std::ifstream words(buildInstallDir() / "sounds" / (sound + ".words"));
+    int start = 0, end = 0, last = 0;
+    std::string word;
+    while (words >> start >> end >> word) last = end;
+    return last;
+}
+
+// Each hotspot's first touch plays its effect, its second its word, which the page waits for
+// and which is heard to its end (the clip's spoken segment is long enough for it).
+TEST_F(Book1LastPages, EachHotspotPlaysItsEffectThenSaysItsWord) {
+    const SpotSounds cases[] = {
+        {5, "hotspot_1", "sparkle", "say_cake"},   {5, "hotspot_2", "giggle", "say_yummy"},
+        {5, "hotspot_3", "sparkle", "say_candle"}, {5, "hotspot_4", "boing", "say_balloon"},
+        {7, "hotspot_1", "giggle", "say_bye_bye"}, {7, "hotspot_2", "pop", "say_chick"},
+    };
+    int openPage = 0;
+    for (const SpotSounds& c : cases) {
+        SCOPED_TRACE(std::string("page ") + std::to_string(c.page) + " " + c.hotspot);
+        if (openPage != c.page) {
+            open(true, true);
+            ASSERT_TRUE(turnTo(c.page));
+            ASSERT_TRUE(untilAtRest());
+            openPage = c.page;
+        }
+        auto p = page();
+        bool effectHeard = false;
+        tapOn(p->childByName(c.hotspot));
+        ASSERT_TRUE(run->advanceUntil(
+            [&] {
+                effectHeard = effectHeard || hearing(c.effect);
+                return p->atRest() && p->currentHotSpot.expired();
+            },
+            10000));
+        EXPECT_TRUE(effectHeard);
+
+        tapOn(p->childByName(c.hotspot));
+        const int wordEnd = spokenEndMs(c.word);
+        ASSERT_GT(wordEnd, 0);
+        int heardTo = -1, heldFrames = 0;
+        ASSERT_TRUE(run->advanceUntil(
+            [&] {
+                const std::string sounds = run->host().soundsText();
+                const auto at = sounds.find("name=" + std::string(c.word) + " pos=");
+                if (at != std::string::npos) {
+                    heardTo = std::max(heardTo, std::atoi(sounds.c_str() + at + std::strlen(c.word) + 10));
+                    if (!p->isPlaying()) ++heldFrames;
+                }
+                return heardTo >= 0 && p->atRest() && p->currentHotSpot.expired();
+            },
+            10000));
+        EXPECT_GE(heardTo + 1000 / 24, wordEnd);
+        EXPECT_GT(heldFrames, 6) << "the page waits while the word is said";
+    }
+}
+
 struct PageCase {
     int page;
     const storyPageFrames* frames;
@@ -317,7 +385,8 @@ TEST_F(Book1LastPages, TheFrameTablesOnTheAuthoredPages) {
         for (std::size_t n = 0; n < c.hotspots.size(); ++n) {
             SCOPED_TRACE(c.hotspots[n]);
             const int from = labelFrame(*p, c.plays[n]);
-            const auto playedEnd = std::find_if(t.hotspotEnds.begin(), t.hotspotEnds.end(), [&](int e) { return e > from; });
+            const auto playedEnd =
+                std::find_if(t.hotspotEnds.begin(), t.hotspotEnds.end(), [&](int e) { return e > from; });
             ASSERT_NE(playedEnd, t.hotspotEnds.end());
             tapOn(p->childByName(c.hotspots[n]));
             int lastInAnimation = 0;
