@@ -2,6 +2,7 @@
 
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
+#include "book/hotSpotClip.h"
 #include "book/narrationClip.h"
 #include "book/pages/bookPages.h"
 #include "book/pageTurnArrow.h"
@@ -49,6 +50,7 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<sparkleTouch>("sparkleTouch");
     registry.add<screenTouch>("screenTouch");
     registerBookPages(registry);
+    registerHotSpotClips(registry);
     registerNarrationClip(registry);
     for (const char* name : musicDelayClip::classNames) registry.add<musicDelayClip>(name);
 }
