@@ -25,8 +25,8 @@ namespace app::test {
 namespace {
 
 struct StoryHotspot {
-    int number;             // "hotspot_N", and the page's label of its animation
-    int animationEnd;       // the page frame where its animation ends
+    int number;        // "hotspot_N", and the page's label of its animation
+    int animationEnd;  // the page frame where its animation ends
 };
 
 struct StoryPage {
@@ -207,8 +207,9 @@ TEST_F(Book1StoryPages, EveryHotspotClipHasItsRulesSegmentsWithSoundsThatFitThem
         ASSERT_TRUE(pageSymbol);
         for (const StoryHotspot& h : p.hotspots) {
             SCOPED_TRACE(std::string(p.symbol) + " " + hotspotName(h.number));
-            const auto placed = std::find_if(pageSymbol->timeline.placements.begin(), pageSymbol->timeline.placements.end(),
-                                             [&](const rt::Placement& pl) { return pl.instanceName == hotspotName(h.number); });
+            const auto placed =
+                std::find_if(pageSymbol->timeline.placements.begin(), pageSymbol->timeline.placements.end(),
+                             [&](const rt::Placement& pl) { return pl.instanceName == hotspotName(h.number); });
             ASSERT_NE(placed, pageSymbol->timeline.placements.end());
             EXPECT_EQ(placed->firstFrame, 1);
             EXPECT_EQ(placed->lastFrame, pageSymbol->timeline.frameCount);
