@@ -53,6 +53,7 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<sparkleTouch>("sparkleTouch");
     registry.add<screenTouch>("screenTouch");
     registerBookPages(registry);
+    registerHotSpotClips(registry);
     registerNarrationClip(registry);
     registerTitleClips(registry);
     registerHotSpotClips(registry);
