@@ -26,9 +26,21 @@ protected:
         };
         text("spoken", "Hop, hop... hooray!");
         text("other", "Something else entirely");
-        b.clip("narration").frames(40).bind(narrationClip::className).place(1, "spoken", "words", 1, 40).sound("line", 2, 40);
-        b.clip("mismatch").frames(40).bind(narrationClip::className).place(1, "other", "words", 1, 40).sound("line", 2, 40);
-        b.clip("untimed").frames(40).bind(narrationClip::className).place(1, "spoken", "words", 1, 40).sound("untimed", 2, 40);
+        b.clip("narration")
+            .frames(40)
+            .bind(narrationClip::className)
+            .place(1, "spoken", "words", 1, 40)
+            .sound("line", 2, 40);
+        b.clip("mismatch")
+            .frames(40)
+            .bind(narrationClip::className)
+            .place(1, "other", "words", 1, 40)
+            .sound("line", 2, 40);
+        b.clip("untimed")
+            .frames(40)
+            .bind(narrationClip::className)
+            .place(1, "spoken", "words", 1, 40)
+            .sound("untimed", 2, 40);
         library = b.build();
     }
     // What plays goes before the sound system does.
@@ -67,10 +79,8 @@ TEST_F(NarrationHighlight, FollowsTheVoiceWordByWord) {
         const char* lit;
     };
     const Step steps[] = {
-        {"inside word 1", 150, "Hop"},
-        {"inside word 2", 450, "hop"},
-        {"in the pause", 750, ""},
-        {"inside the last word", 1150, "hooray"},
+        {"inside word 1", 150, "Hop"},     {"inside word 2", 450, "hop"},
+        {"in the pause", 750, ""},         {"inside the last word", 1150, "hooray"},
         {"after the last word", 1500, ""},
     };
     double now = 0;
@@ -144,7 +154,7 @@ TEST(SpokenWordRanges, FindsEachWordInOrderAsAWholeWord) {
         {"a cat, a hat", words({"a", "a", "hat"}), {{0, 1}, {7, 8}, {9, 12}}},
         {"Balloon Party!", words({"Balloon", "Party", "Time"}), {}},
         {"They hop and dance!", words({"hop", "They"}), {}},  // out of order
-        {"Hopping", words({"Hop"}), {}},                       // only part of a word
+        {"Hopping", words({"Hop"}), {}},                      // only part of a word
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -73,8 +73,9 @@ TEST_F(TextHighlight, ColoursTheRangeOnAPillWithoutANewLayout) {
 
 TEST_F(TextHighlight, RangeIsClampedAndGoesWithTheText) {
     auto box = makeBox(300, 44, 20);
-    box->setText("A\xC3\xB1"
-                 "b hop");  // "Añb hop": ñ is two bytes
+    box->setText(
+        "A\xC3\xB1"
+        "b hop");  // "Añb hop": ñ is two bytes
     struct Case {
         std::size_t a, b, begin, end;
     };
