@@ -17,20 +17,14 @@ void collect(const rt::Library& library, const rt::Symbol* symbol, std::set<std:
 
 }  // namespace
 
-std::vector<std::string> soundsOfPage(const rt::Clip& page) {
+std::vector<std::string> soundsOnFrame(const rt::Clip& main, int frame) {
     std::set<std::string> sounds;
     std::set<const rt::Symbol*> seen;
-    if (page.library()) collect(*page.library(), page.symbol(), sounds, seen);
-    const auto* main = dynamic_cast<const rt::Clip*>(page.parent());
-    if (main && main->library() && main->symbol()) {
-        const auto& placements = main->symbol()->timeline.placements;
-        for (const auto& mine : placements) {
-            if (mine.instanceName != page.name() || !page.symbol() || mine.symbol != page.symbol()->name) continue;
-            for (const auto& beside : placements)
-                if (&beside != &mine && beside.firstFrame <= mine.firstFrame && beside.lastFrame >= mine.firstFrame)
-                    collect(*main->library(), main->library()->find(beside.symbol), sounds, seen);
-            break;
-        }
-    }
+    if (!main.library() || !main.symbol()) return {};
+    for (const auto& span : main.symbol()->timeline.sounds)
+        if (span.firstFrame <= frame && span.lastFrame >= frame) sounds.insert(span.sound);
+    for (const auto& p : main.symbol()->timeline.placements)
+        if (p.firstFrame <= frame && p.lastFrame >= frame)
+            collect(*main.library(), main.library()->find(p.symbol), sounds, seen);
     return {sounds.begin(), sounds.end()};
 }

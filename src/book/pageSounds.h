@@ -1,8 +1,8 @@
 #pragma once
-// Every sound a page can play: the sound spans of the page's symbol and of everything it
-// places, at any frame and any depth, and of the clips that stand beside it on the main
-// animation on its frame (narration, song, music delay). The page asks for them to be
-// decoded when it is entered, so that no sound is decoded in a frame.
+// Every sound a page can play: the sound spans of everything on the page's frame of the main
+// animation (the page with all it places, at any frame and any depth, and the narration,
+// song and music-delay clips beside it). The scene controller has them decoded ahead, so
+// that no sound is decoded in a frame.
 
 #include <string>
 #include <vector>
@@ -12,4 +12,4 @@ class Clip;
 }
 
 // Sorted, each name once.
-std::vector<std::string> soundsOfPage(const rt::Clip& page);
+std::vector<std::string> soundsOnFrame(const rt::Clip& main, int frame);

@@ -1,17 +1,13 @@
 #include "book/scene.h"
 
-#include "appbase/appPlatform.h"
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
 #include "book/hotSpot.h"
-#include "book/pageSounds.h"
 #include "book/sceneController.h"
 #include "book/screenTouch.h"
 #include "book/sparkleTouch.h"
 #include "cover/closeAnimations.h"
 #include "runtime/display/shape.h"
-#include "runtime/display/stage.h"
-#include "runtime/media/sound/sound_system.h"
 #include "sound/idleSounds.h"
 #include "sound/titleTimeout.h"
 
@@ -347,19 +343,7 @@ void scene::reset() {
     setSideClipsToRest();
 }
 
-void scene::addedToStage() {
-    rt::Clip::addedToStage();
-    if (auto* sound = appPlatform::get().sound)
-        soundsAhead_ = sound->bank().preload(soundsOfPage(*this), stage()->completions());
-}
-
-void scene::removedFromStage() {
-    soundsAhead_.cancel();
-    rt::Clip::removedFromStage();
-}
-
 void scene::destroy() {
-    soundsAhead_.cancel();
     reset();
     for (int n = 1; n <= maxNumbered; ++n) toRest(numbered("ambient_", n));
     toRest(child<rt::Clip>("ambient_sparkle"));

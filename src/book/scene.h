@@ -20,7 +20,6 @@
 
 #include "book/hotSpotScene.h"
 #include "runtime/display/clip.h"
-#include "runtime/media/sound/sound_bank.h"
 
 class hotSpot;
 class sceneController;
@@ -85,18 +84,9 @@ public:
     bool b_restartAudio = false;
     bool b_restartAnimation = false;
 
-protected:
-    // Entering the page (the main animation reached its frame) starts decoding its sounds;
-    // leaving it stops that.
-    void addedToStage() override;
-    void removedFromStage() override;
-
 private:
     std::shared_ptr<rt::Clip> numbered(const char* prefix, int n) const;
     std::shared_ptr<rt::Clip> onMain(const char* name) const;
     void setSideClipsToRest();
     void setSwitchedHotSpots(bool shown);
-
-    // The page's sounds being decoded; a page left first drops what has not arrived.
-    rt::SoundPreload soundsAhead_;
 };

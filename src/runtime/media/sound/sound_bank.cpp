@@ -102,7 +102,9 @@ SoundPreload SoundBank::preload(const std::vector<std::string>& names, Completio
         CompletionQueue::Ticket ticket;
     };
     std::vector<Job> jobs;
+    std::set<std::string_view> asked;
     for (const auto& name : names) {
+        if (!asked.insert(name).second) continue;
         if (auto problem = soundNameProblem(name); !problem.empty()) {
             log("sound \"" + printable(name) + "\" refused: " + problem);
             continue;
