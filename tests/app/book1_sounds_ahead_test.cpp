@@ -27,7 +27,9 @@ TEST_F(Book1SoundsAhead, EveryPageFindsItsSoundsDecoded) {
         auto narration = run.app().child<rt::Clip>("readToMe_Text");
         ASSERT_TRUE(narration);
         // Its voice plays.
-        ASSERT_TRUE(run.advanceUntil([&] { return narration->soundPositionMs(narration->symbol()->timeline.sounds.front().sound).has_value(); }, 1000));
+        ASSERT_TRUE(run.advanceUntil(
+            [&] { return narration->soundPositionMs(narration->symbol()->timeline.sounds.front().sound).has_value(); },
+            1000));
         if (n == 1) afterFirstPage = bank.decodedOnMainThread();
         ASSERT_TRUE(run.advanceUntil([&] { return page()->b_reachActivityEnd; }, 3000));
         const auto before = page();
