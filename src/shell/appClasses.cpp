@@ -2,7 +2,10 @@
 
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
+#include "book/hotSpotBalloonClip.h"
+#include "book/hotSpotClip.h"
 #include "book/narrationClip.h"
+#include "book/pages/b1_s1_balloons2.h"
 #include "book/pages/bookPages.h"
 #include "book/pageTurnArrow.h"
 #include "book/pageTurner.h"
@@ -50,6 +53,9 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<screenTouch>("screenTouch");
     registerBookPages(registry);
     registerNarrationClip(registry);
+    registerHotSpotClips(registry);
+    registerHotSpotBalloonClip(registry);
+    registerBalloonClip(registry);
     for (const char* name : musicDelayClip::classNames) registry.add<musicDelayClip>(name);
 }
 
