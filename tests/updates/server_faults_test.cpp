@@ -31,8 +31,9 @@ std::string head(std::size_t length) {
     return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
 }
 
-const std::string newerTips = "<?xml version=\"1.0\"?><playtips version=\"5\" xmlFormatVersion=\"2\">"
-                              "<tab id=\"1\"><name>New</name><content>x</content></tab></playtips>";
+const std::string newerTips =
+    "<?xml version=\"1.0\"?><playtips version=\"5\" xmlFormatVersion=\"2\">"
+    "<tab id=\"1\"><name>New</name><content>x</content></tab></playtips>";
 
 std::vector<Fault> faults() {
     return {
@@ -54,8 +55,9 @@ std::vector<Fault> faults() {
          }},
         {"a redirect to another scheme",
          [](int fd, const RawLoopbackServer&) {
-             RawLoopbackServer::send(fd, "HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/info.xml\r\n"
-                                         "Content-Length: 0\r\n\r\n");
+             RawLoopbackServer::send(fd,
+                                     "HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/info.xml\r\n"
+                                     "Content-Length: 0\r\n\r\n");
          }},
         {"a document that is not XML", {}, 200, "<html><body>Sign in to the hotel Wi-Fi"},
     };
@@ -79,12 +81,14 @@ protected:
         auto platform = appPlatform::get();
         platform.http = std::make_shared<rt::HttpClient>(stage.completions(), options);
         appPlatform::install(platform);
-        installDir.write("books/qe/info.xml", "<playtips version=\"1.0\" xmlFormatVersion=\"2\">"
-                                              "<tab id=\"1\"><name>Shipped</name><content>s</content></tab></playtips>");
-        installDir.write("books/qe/storybookandroid.xml", "<crossSell version=\"1.0\" xmlFormatVersion=\"2\">"
-                                                          "<ad id=\"init_ad1\"><link>l</link><imageSize size=\"1\">"
-                                                          "<thumbImage>t.png</thumbImage><largeImage>g.png</largeImage>"
-                                                          "</imageSize></ad></crossSell>");
+        installDir.write("books/qe/info.xml",
+                         "<playtips version=\"1.0\" xmlFormatVersion=\"2\">"
+                         "<tab id=\"1\"><name>Shipped</name><content>s</content></tab></playtips>");
+        installDir.write("books/qe/storybookandroid.xml",
+                         "<crossSell version=\"1.0\" xmlFormatVersion=\"2\">"
+                         "<ad id=\"init_ad1\"><link>l</link><imageSize size=\"1\">"
+                         "<thumbImage>t.png</thumbImage><largeImage>g.png</largeImage>"
+                         "</imageSize></ad></crossSell>");
     }
     ~ServerFaults() override {
         appServices::resetClassState();
