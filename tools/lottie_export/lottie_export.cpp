@@ -48,7 +48,10 @@ struct Recording::Node {
 
 Recording::Recording(std::shared_ptr<const rt::DisplayObject> root, rt::Matrix parentToPicture, int width, int height,
                      double frameRate)
-    : root_(std::move(root)), parentToPicture_(parentToPicture), width_(width), height_(height),
+    : root_(std::move(root)),
+      parentToPicture_(parentToPicture),
+      width_(width),
+      height_(height),
       frameRate_(frameRate) {}
 
 Recording::~Recording() = default;
@@ -81,10 +84,8 @@ Recording::Node* Recording::visit(const rt::DisplayObject& object, Node* parent,
     if (!node->mask && object.mask()) node->mask = object.mask().get();
     if (node->kind == Kind::Shape) {
         auto data = static_cast<const rt::Shape&>(object).sharedData();
-        if (!node->data)
-            node->data = data;
-        else if (data != node->data)
-            node->drawingChanged = true;
+        if (!node->data) node->data = data;
+        else if (data != node->data) node->drawingChanged = true;
     }
     if (const rt::Container* c = object.asContainer()) {
         Node* previous = nullptr;
@@ -141,10 +142,8 @@ void property(std::string& out, const std::vector<std::array<double, N>>& values
     for (auto& v : values) animated = animated || !same(v, values.front());
     if (!animated) {
         out += "{\"a\":0,\"k\":";
-        if (scalar)
-            json::number(out, values.front()[0]);
-        else
-            write(values.front());
+        if (scalar) json::number(out, values.front()[0]);
+        else write(values.front());
         out += '}';
         return;
     }
@@ -240,7 +239,9 @@ std::vector<SubPath> subPaths(const std::vector<rt::PathSegment>& segments) {
                 subs.back().vertices.push_back({seg.p, {}, {}});
                 start = seg.p;
                 break;
-            case rt::PathSegment::Kind::Line: open().vertices.push_back({seg.p, {}, {}}); break;
+            case rt::PathSegment::Kind::Line:
+                open().vertices.push_back({seg.p, {}, {}});
+                break;
             case rt::PathSegment::Kind::Cubic: {
                 SubPath& sub = open();
                 Vertex& last = sub.vertices.back();
@@ -298,8 +299,8 @@ void solidFill(std::string& out, std::uint32_t rgb, double alpha, bool evenOdd) 
 
 void gradientFill(std::string& out, const rt::Fill& fill, bool evenOdd) {
     const bool linear = fill.kind == rt::Fill::Kind::Linear;
-    const bool degenerate = linear ? std::hypot(fill.to.x - fill.from.x, fill.to.y - fill.from.y) < 1e-9
-                                   : fill.radius <= 1e-9;
+    const bool degenerate =
+        linear ? std::hypot(fill.to.x - fill.from.x, fill.to.y - fill.from.y) < 1e-9 : fill.radius <= 1e-9;
     if (degenerate) {
         // A gradient without length shows its last colour.
         solidFill(out, fill.stops.back().color.rgb, fill.stops.back().color.alpha, evenOdd);
@@ -374,19 +375,17 @@ void strokeItem(std::string& out, const rt::Stroke& stroke, bool matte) {
 // One path of a shape as a group: its outlines, the stroke above the fill. Empty when it
 // draws nothing.
 std::string pathGroup(const rt::ShapePath& path, Mode mode) {
-    const bool hasFill = path.fill.kind != rt::Fill::Kind::None &&
-                         (path.fill.kind == rt::Fill::Kind::Solid || !path.fill.stops.empty());
+    const bool hasFill =
+        path.fill.kind != rt::Fill::Kind::None && (path.fill.kind == rt::Fill::Kind::Solid || !path.fill.stops.empty());
     const bool hasStroke = path.stroke.width > 0;
     if (!hasFill && !hasStroke) return {};
     std::vector<std::string> items;  // back to front
     if (hasFill) {
         std::string fill;
-        if (mode == Mode::Matte)
-            solidFill(fill, 0, 1, path.evenOdd);
+        if (mode == Mode::Matte) solidFill(fill, 0, 1, path.evenOdd);
         else if (path.fill.kind == rt::Fill::Kind::Solid)
             solidFill(fill, path.fill.color.rgb, path.fill.color.alpha, path.evenOdd);
-        else
-            gradientFill(fill, path.fill, path.evenOdd);
+        else gradientFill(fill, path.fill, path.evenOdd);
         items.push_back(std::move(fill));
     }
     if (hasStroke) {
@@ -569,7 +568,8 @@ private:
             case Kind::Video:
                 if (counted) ++counts_.videoSurfaces;
                 break;
-            case Kind::Other: break;
+            case Kind::Other:
+                break;
         }
     }
 
@@ -584,8 +584,8 @@ private:
 std::string backgroundLayer(std::uint32_t argb, int width, int height) {
     const double a = ((argb >> 24) & 0xff) / 255.0;
     auto channel = [&](int shift) { return static_cast<std::uint32_t>(std::lround(((argb >> shift) & 0xff) / a)); };
-    const std::uint32_t rgb = std::min(channel(16), 255u) << 16 | std::min(channel(8), 255u) << 8 |
-                              std::min(channel(0), 255u);
+    const std::uint32_t rgb =
+        std::min(channel(16), 255u) << 16 | std::min(channel(8), 255u) << 8 | std::min(channel(0), 255u);
     SubPath rect;
     rect.closed = true;
     for (rt::Point p : {rt::Point{0, 0}, rt::Point{double(width), 0}, rt::Point{double(width), double(height)},
