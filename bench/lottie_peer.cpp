@@ -163,8 +163,8 @@ void BM_PeerPage(benchmark::State& state, const char* pageName) {
     state.counters["shapes"] = exported.counts.shapes;
     state.counters["text_boxes_left_out"] = exported.counts.textBoxes;
     state.counters["bitmaps_left_out"] = exported.counts.bitmaps + exported.counts.videoSurfaces;
-    state.counters["approximated"] = exported.counts.unisolatedFades + exported.counts.changedDrawings +
-                                     exported.counts.nestedMasks;
+    state.counters["approximated"] =
+        exported.counts.unisolatedFades + exported.counts.changedDrawings + exported.counts.nestedMasks;
 }
 
 BENCHMARK_CAPTURE(BM_PeerPage, title, "book1_title")->Unit(benchmark::kMillisecond)->Iterations(3);
