@@ -93,7 +93,9 @@ double percentile(std::vector<double> ms, double p) {
     return ms[static_cast<std::size_t>(p * static_cast<double>(ms.size() - 1) + 0.5)];
 }
 
-void BM_PeerPage(benchmark::State& state, const char* pageName) {
+// wholeFrames: our renderer draws every frame whole, as rlottie does, instead of only what
+// changed; that compares the two drawing the same work.
+void peerPage(benchmark::State& state, const char* pageName, bool wholeFrames) {
     auto library = mainLibrary();
     if (!library) {
         state.SkipWithError("content/main.lib did not load");
@@ -141,6 +143,7 @@ void BM_PeerPage(benchmark::State& state, const char* pageName) {
     for (auto _ : state) {
         // The same frames on a fresh stage: the timelines run as they did for the recording.
         PageOnStage measured(library, pageName);
+        measured.renderer.setIncremental(!wholeFrames);
         for (int f = 0; f < frames; ++f) {
             const double t0 = cpuMs();
             measured.stage.runFrame();
@@ -167,6 +170,9 @@ void BM_PeerPage(benchmark::State& state, const char* pageName) {
         exported.counts.unisolatedFades + exported.counts.changedDrawings + exported.counts.nestedMasks;
 }
 
+void BM_PeerPage(benchmark::State& state, const char* pageName) { peerPage(state, pageName, false); }
+void BM_PeerPageWholeFrames(benchmark::State& state, const char* pageName) { peerPage(state, pageName, true); }
+
 BENCHMARK_CAPTURE(BM_PeerPage, title, "book1_title")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_PeerPage, scene1, "book1_scene1")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_PeerPage, scene2, "book1_scene2")->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -174,5 +180,12 @@ BENCHMARK_CAPTURE(BM_PeerPage, scene3, "book1_scene3")->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_PeerPage, scene4, "book1_scene4")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_PeerPage, scene6, "book1_scene6")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_PeerPage, scene7a, "book1_scene7a")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, title, "book1_title")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene1, "book1_scene1")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene2, "book1_scene2")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene3, "book1_scene3")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene4, "book1_scene4")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene6, "book1_scene6")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene7a, "book1_scene7a")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
