@@ -179,7 +179,9 @@ void transform(std::string& out, double x, double y, double sx, double sy, doubl
 
 void identityTransform(std::string& out) { transform(out, 0, 0, 1, 1, 0); }
 
-void nodeTransform(std::string& out, const Node& node, int frames, Mode mode) {
+// fullOpacity: the node's opacity is laid down elsewhere (a matte, or the precomposition of
+// what fades as one picture); only whether it is drawn counts here.
+void nodeTransform(std::string& out, const Node& node, int frames, bool fullOpacity) {
     std::vector<std::array<double, 2>> p, s;
     std::vector<std::array<double, 1>> r, o;
     for (int f = 0; f < frames; ++f) {
@@ -187,7 +189,7 @@ void nodeTransform(std::string& out, const Node& node, int frames, Mode mode) {
         p.push_back({st.x, st.y});
         s.push_back({st.sx * 100, st.sy * 100});
         r.push_back({st.rotation});
-        o.push_back({st.drawn ? (mode == Mode::Matte ? 100 : std::clamp(st.alpha, 0.0, 1.0) * 100) : 0});
+        o.push_back({st.drawn ? (fullOpacity ? 100 : std::clamp(st.alpha, 0.0, 1.0) * 100) : 0});
     }
     out += "{\"ty\":\"tr\",\"p\":";
     property(out, p, false);
@@ -372,26 +374,35 @@ void strokeItem(std::string& out, const rt::Stroke& stroke, bool matte) {
     out += ",\"ml\":3}";
 }
 
+bool hasFill(const rt::ShapePath& path) {
+    return path.fill.kind == rt::Fill::Kind::Solid ||
+           (path.fill.kind != rt::Fill::Kind::None && !path.fill.stops.empty());
+}
+bool hasStroke(const rt::ShapePath& path) { return path.stroke.width > 0; }
+
+// Which parts of a path a group draws: a shape that fades as one picture puts each part on a
+// layer of its own.
+enum class Parts { Both, FillOnly, StrokeOnly };
+
 // One path of a shape as a group: its outlines, the stroke above the fill. Empty when it
 // draws nothing.
-std::string pathGroup(const rt::ShapePath& path, Mode mode) {
-    const bool hasFill =
-        path.fill.kind != rt::Fill::Kind::None && (path.fill.kind == rt::Fill::Kind::Solid || !path.fill.stops.empty());
-    const bool hasStroke = path.stroke.width > 0;
-    if (!hasFill && !hasStroke) return {};
+std::string pathGroup(const rt::ShapePath& path, bool matte, Parts parts = Parts::Both) {
+    const bool fill = hasFill(path) && parts != Parts::StrokeOnly;
+    const bool stroke = hasStroke(path) && parts != Parts::FillOnly;
+    if (!fill && !stroke) return {};
     std::vector<std::string> items;  // back to front
-    if (hasFill) {
-        std::string fill;
-        if (mode == Mode::Matte) solidFill(fill, 0, 1, path.evenOdd);
+    if (fill) {
+        std::string item;
+        if (matte) solidFill(item, 0, 1, path.evenOdd);
         else if (path.fill.kind == rt::Fill::Kind::Solid)
-            solidFill(fill, path.fill.color.rgb, path.fill.color.alpha, path.evenOdd);
-        else gradientFill(fill, path.fill, path.evenOdd);
-        items.push_back(std::move(fill));
+            solidFill(item, path.fill.color.rgb, path.fill.color.alpha, path.evenOdd);
+        else gradientFill(item, path.fill, path.evenOdd);
+        items.push_back(std::move(item));
     }
-    if (hasStroke) {
-        std::string stroke;
-        strokeItem(stroke, path.stroke, mode == Mode::Matte);
-        items.push_back(std::move(stroke));
+    if (stroke) {
+        std::string item;
+        strokeItem(item, path.stroke, matte);
+        items.push_back(std::move(item));
     }
     int outlines = 0;
     for (auto& sub : subPaths(path.segments)) {
@@ -408,22 +419,44 @@ std::string pathGroup(const rt::ShapePath& path, Mode mode) {
     return out;
 }
 
-bool fadedInFrames(const Node& node) {
-    for (auto& st : node.states)
-        if (st.drawn && st.alpha < 1 && st.alpha > 0) return true;
-    return false;
+int partsOf(const Node& node) {
+    if (node.kind == Kind::Group) {
+        int drawing = 0;
+        for (const Node* child : node.children) drawing += child->isMask ? 0 : 1;
+        return drawing;
+    }
+    if (node.kind != Kind::Shape || !node.data) return 0;
+    int parts = 0;
+    for (auto& path : node.data->paths) parts += int(hasFill(path)) + int(hasStroke(path));
+    return parts;
 }
 
 struct Layer {
-    std::string shapes;
-    int matte = 0;  // 1: the matte of the layer below it ("td"), 2: drawn through the one above ("tt")
+    std::string shapes;   // a shape layer's groups
+    std::string refId;    // or a precomposition: its asset
+    std::string opacity;  // and its opacity
+    int matte = 0;        // 1: the matte of the layer below it ("td"), 2: drawn through the one above ("tt")
 };
 
+struct Asset {
+    std::string id;
+    std::vector<Layer> layers;  // back to front
+};
+
+// What every writer of one export shares.
+struct Context {
+    const std::unordered_map<const rt::DisplayObject*, Node*>& byObject;
+    rt::Matrix parentToPicture;
+    int frames;
+    ExportCounts& counts;
+    std::vector<Asset> assets;
+};
+
+// Writes layers of the tree. `base` is the object whose precomposition the layers fill (null:
+// the animation itself): its opacity and that of everything above it are laid down there.
 class Writer {
 public:
-    Writer(const std::unordered_map<const rt::DisplayObject*, Node*>& byObject, const rt::Matrix& parentToPicture,
-           int frames, ExportCounts& counts)
-        : byObject_(byObject), parentToPicture_(parentToPicture), frames_(frames), counts_(counts) {}
+    Writer(Context& context, const Node* base) : context_(context), base_(base) {}
 
     std::vector<Layer> layers;  // back to front
 
@@ -436,28 +469,37 @@ public:
 private:
     struct Open {
         const Node* node;  // null: the picture's own transform
-        Mode mode;
+        bool fullOpacity;
         std::vector<std::string> items;  // back to front
     };
+
+    bool atOrAboveBase(const Node* node) const {
+        for (const Node* a = base_; a; a = a->parent)
+            if (a == node) return true;
+        return false;
+    }
+
+    Open opened(const Node* node, Mode mode) const { return {node, mode == Mode::Matte || atOrAboveBase(node), {}}; }
 
     std::string transformOf(const Open& open) const {
         std::string tr;
         if (!open.node) {
-            const rt::Matrix& m = parentToPicture_;
+            const rt::Matrix& m = context_.parentToPicture;
             const double sx = std::hypot(m.a, m.b);
             const double sy = sx > 0 ? m.determinant() / sx : 0;
             transform(tr, m.tx, m.ty, sx, sy, std::atan2(m.b, m.a) * 180 / M_PI);
         } else {
-            nodeTransform(tr, *open.node, frames_, open.mode);
+            nodeTransform(tr, *open.node, context_.frames, open.fullOpacity);
         }
         return tr;
     }
 
+    // The groups above `target`: the picture's transform and its ancestors.
     void openChain(const Node& target, Mode mode) {
-        stack_.push_back({nullptr, mode, {}});
+        stack_.push_back({nullptr, true, {}});
         std::vector<const Node*> ancestors;
         for (const Node* a = target.parent; a; a = a->parent) ancestors.push_back(a);
-        for (auto a = ancestors.rbegin(); a != ancestors.rend(); ++a) stack_.push_back({*a, mode, {}});
+        for (auto a = ancestors.rbegin(); a != ancestors.rend(); ++a) stack_.push_back(opened(*a, mode));
     }
 
     void add(std::string item) {
@@ -485,7 +527,7 @@ private:
                 inner.clear();
                 if (!items.empty()) group(inner, items, transformOf(*i));
             }
-            layers.push_back({"[" + inner + "]", matte});
+            layers.push_back({"[" + inner + "]", {}, {}, matte});
         }
         for (auto& open : stack_) open.items.clear();
         pending_ = 0;
@@ -505,7 +547,7 @@ private:
             emit(mask, Mode::Matte);
             if (!pending_) add(emptyMatte());
             flush(1);
-            ++counts_.mattes;
+            ++context_.counts.mattes;
         }
         stack_ = std::move(saved);
     }
@@ -518,21 +560,86 @@ private:
         return out;
     }
 
+    // The opacity that reaches the node from the base down, per frame.
+    double fade(const Node& node, int frame) const {
+        double alpha = 1;
+        for (const Node* n = &node; n && n != base_; n = n->parent) {
+            const FrameState st = static_cast<std::size_t>(frame) < n->states.size() ? n->states[frame] : FrameState{};
+            alpha *= st.drawn ? std::clamp(st.alpha, 0.0, 1.0) : 0;
+        }
+        return alpha;
+    }
+
+    bool fadesAsOnePicture(const Node& node) const {
+        if (partsOf(node) < 2) return false;
+        for (int f = 0; f < context_.frames; ++f)
+            if (const double a = fade(node, f); a > 0 && a < 1) return true;
+        return false;
+    }
+
+    // A precomposition of the node's parts, one layer each, laid down at the node's opacity:
+    // the player then fades them together, as one picture.
+    void emitAsOnePicture(const Node& node) {
+        flush();
+        Writer inner(context_, &node);
+        if (node.kind == Kind::Group) {
+            inner.openChain(node, Mode::Normal);
+            inner.stack_.push_back(inner.opened(&node, Mode::Normal));
+            for (const Node* child : node.children) {
+                inner.emit(*child, Mode::Normal);
+                inner.flush();
+            }
+        } else {
+            inner.openChain(node, Mode::Normal);
+            inner.stack_.push_back(inner.opened(&node, Mode::Normal));
+            for (auto& path : node.data->paths)
+                for (Parts part : {Parts::FillOnly, Parts::StrokeOnly}) {
+                    inner.add(pathGroup(path, false, part));
+                    inner.flush();
+                }
+        }
+        if (inner.layers.empty()) return;
+        std::vector<std::array<double, 1>> opacity;
+        for (int f = 0; f < context_.frames; ++f) opacity.push_back({fade(node, f) * 100});
+        Layer layer;
+        layer.refId = "fade" + std::to_string(context_.assets.size() + 1);
+        property(layer.opacity, opacity, true);
+        context_.assets.push_back({layer.refId, std::move(inner.layers)});
+        layers.push_back(std::move(layer));
+    }
+
     void emit(const Node& node, Mode mode) {
+        ExportCounts& counts = context_.counts;
         if (mode != Mode::Matte && node.isMask) return;  // a mask draws only as a matte
         if (node.mask) {
-            auto it = byObject_.find(node.mask);
-            if (it != byObject_.end() && mode == Mode::Normal) {
+            auto it = context_.byObject.find(node.mask);
+            if (it != context_.byObject.end() && mode == Mode::Normal) {
                 emitMasked(node, *it->second);
                 return;
             }
-            ++counts_.nestedMasks;
+            ++counts.nestedMasks;
         }
         const bool counted = mode != Mode::Matte;
+        if (node.kind == Kind::Shape && node.data && counted) {
+            int paths = 0;
+            for (auto& path : node.data->paths) paths += !pathGroup(path, false).empty();
+            if (paths) {
+                ++counts.shapes;
+                counts.paths += paths;
+                if (node.drawingChanged) ++counts.changedDrawings;
+            }
+        }
+        if ((node.kind == Kind::Group || node.kind == Kind::Shape) && mode != Mode::Matte && fadesAsOnePicture(node)) {
+            // Inside a masked subtree everything is one layer, so the fade goes part by part.
+            if (mode == Mode::Normal) {
+                emitAsOnePicture(node);
+                return;
+            }
+            ++counts.unisolatedFades;
+        }
         switch (node.kind) {
             case Kind::Group: {
-                if (counted && node.children.size() > 1 && fadedInFrames(node)) ++counts_.unisolatedFades;
-                stack_.push_back({&node, mode, {}});
+                stack_.push_back(opened(&node, mode));
                 for (const Node* child : node.children) emit(*child, mode);
                 closeGroup();
                 break;
@@ -540,46 +647,60 @@ private:
             case Kind::Shape: {
                 if (!node.data) break;
                 std::vector<std::string> paths;
-                int parts = 0;
-                for (auto& path : node.data->paths) {
-                    std::string g = pathGroup(path, mode);
-                    if (g.empty()) continue;
-                    paths.push_back(std::move(g));
-                    parts += (path.fill.kind != rt::Fill::Kind::None) + (path.stroke.width > 0);
-                }
+                for (auto& path : node.data->paths)
+                    if (std::string g = pathGroup(path, mode == Mode::Matte); !g.empty()) paths.push_back(std::move(g));
                 if (paths.empty()) break;
-                if (counted) {
-                    ++counts_.shapes;
-                    counts_.paths += static_cast<int>(paths.size());
-                    if (node.drawingChanged) ++counts_.changedDrawings;
-                    if (parts > 1 && fadedInFrames(node)) ++counts_.unisolatedFades;
-                }
                 std::string g;
-                group(g, paths, transformOf({&node, mode, {}}));
+                group(g, paths, transformOf(opened(&node, mode)));
                 add(std::move(g));
                 break;
             }
             case Kind::Text:
-                if (counted) ++counts_.textBoxes;
+                if (counted) ++counts.textBoxes;
                 break;
             case Kind::Bitmap:
-                if (counted) ++counts_.bitmaps;
+                if (counted) ++counts.bitmaps;
                 break;
             case Kind::Video:
-                if (counted) ++counts_.videoSurfaces;
+                if (counted) ++counts.videoSurfaces;
                 break;
             case Kind::Other:
                 break;
         }
     }
 
-    const std::unordered_map<const rt::DisplayObject*, Node*>& byObject_;
-    rt::Matrix parentToPicture_;
-    int frames_;
-    ExportCounts& counts_;
+    Context& context_;
+    const Node* base_;
     std::vector<Open> stack_;
     int pending_ = 0;
 };
+
+// Layers as Lottie lists them, front first.
+void layerList(std::string& out, const std::vector<Layer>& backToFront, int frames, int width, int height) {
+    out += '[';
+    int index = 1;
+    for (auto layer = backToFront.rbegin(); layer != backToFront.rend(); ++layer, ++index) {
+        if (index > 1) out += ',';
+        const bool precomposed = !layer->refId.empty();
+        out += "{\"ddd\":0,\"ind\":" + std::to_string(index) + ",\"ty\":" + (precomposed ? "0" : "4") +
+               ",\"nm\":\"layer " + std::to_string(index) + "\",\"sr\":1,\"ks\":{\"o\":";
+        out += precomposed ? layer->opacity : "{\"a\":0,\"k\":100}";
+        out +=
+            ",\"r\":{\"a\":0,\"k\":0},\"p\":{\"a\":0,\"k\":[0,0,0]},\"a\":{\"a\":0,\"k\":[0,0,0]},"
+            "\"s\":{\"a\":0,\"k\":[100,100,100]}},\"ao\":0,";
+        if (layer->matte == 1) out += "\"td\":1,";
+        if (layer->matte == 2) out += "\"tt\":1,";
+        if (precomposed) {
+            out += "\"refId\":";
+            json::string(out, layer->refId);
+            out += ",\"w\":" + std::to_string(width) + ",\"h\":" + std::to_string(height);
+        } else {
+            out += "\"shapes\":" + layer->shapes;
+        }
+        out += ",\"ip\":0,\"op\":" + std::to_string(frames) + ",\"st\":0,\"bm\":0}";
+    }
+    out += ']';
+}
 
 std::string backgroundLayer(std::uint32_t argb, int width, int height) {
     const double a = ((argb >> 24) & 0xff) / 255.0;
@@ -608,9 +729,10 @@ LottieExport Recording::write() const {
     LottieExport result;
     const int frames = std::max(frames_, 1);
     std::vector<Layer> layers;
-    if (background_ >> 24) layers.push_back({backgroundLayer(background_, width_, height_), 0});
+    if (background_ >> 24) layers.push_back({backgroundLayer(background_, width_, height_), {}, {}, 0});
+    Context context{byObject_, parentToPicture_, frames, result.counts, {}};
     if (rootNode_) {
-        Writer writer(byObject_, parentToPicture_, frames, result.counts);
+        Writer writer(context, nullptr);
         writer.run(*rootNode_);
         for (auto& layer : writer.layers) layers.push_back(std::move(layer));
     }
@@ -620,20 +742,18 @@ LottieExport Recording::write() const {
     out += ",\"ip\":0,\"op\":";
     out += std::to_string(frames);
     out += ",\"w\":" + std::to_string(width_) + ",\"h\":" + std::to_string(height_);
-    out += ",\"nm\":\"display tree\",\"ddd\":0,\"assets\":[],\"layers\":[";
-    // Lottie lists layers front first.
-    int index = 1;
-    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer, ++index) {
-        if (index > 1) out += ',';
-        out += "{\"ddd\":0,\"ind\":" + std::to_string(index) + ",\"ty\":4,\"nm\":\"layer " + std::to_string(index) +
-               "\",\"sr\":1,\"ks\":{\"o\":{\"a\":0,\"k\":100},\"r\":{\"a\":0,\"k\":0},\"p\":{\"a\":0,\"k\":[0,0,0]},"
-               "\"a\":{\"a\":0,\"k\":[0,0,0]},\"s\":{\"a\":0,\"k\":[100,100,100]}},\"ao\":0,";
-        if (layer->matte == 1) out += "\"td\":1,";
-        if (layer->matte == 2) out += "\"tt\":1,";
-        out += "\"shapes\":" + layer->shapes;
-        out += ",\"ip\":0,\"op\":" + std::to_string(frames) + ",\"st\":0,\"bm\":0}";
+    out += ",\"nm\":\"display tree\",\"ddd\":0,\"assets\":[";
+    for (std::size_t i = 0; i < context.assets.size(); ++i) {
+        if (i) out += ',';
+        out += "{\"id\":";
+        json::string(out, context.assets[i].id);
+        out += ",\"layers\":";
+        layerList(out, context.assets[i].layers, frames, width_, height_);
+        out += '}';
     }
-    out += "]}";
+    out += "],\"layers\":";
+    layerList(out, layers, frames, width_, height_);
+    out += '}';
     return result;
 }
 

@@ -8,7 +8,9 @@
 // stroke ("st"). What moves between frames becomes hold keyframes, one per change, so the
 // player sees a changing property as animated and the rest as static. An object that is
 // absent or hidden in a frame has opacity 0 there. A masked object and its mask become a
-// pair of layers with an alpha track matte.
+// pair of layers with an alpha track matte. A faded object of several parts, which we fade as
+// one picture, becomes a precomposition of one layer a part, laid down at its opacity (group
+// opacity would fade each part on its own, and they would show through each other).
 //
 // What Lottie players cannot draw as we do is left out and counted (ExportCounts): text
 // boxes, bitmaps and video surfaces.
@@ -34,9 +36,9 @@ struct ExportCounts {
     int bitmaps = 0;
     int videoSurfaces = 0;
     int nestedMasks = 0;  // a mask inside a masked subtree or a mask: drawn unmasked
-    // Approximated: a faded object of several overlapping parts fades each part instead of
-    // the whole (Lottie group opacity does not isolate), and a shape whose drawing changed
-    // while recording keeps the drawing it had when first seen.
+    // Approximated: a faded object of several parts inside a masked subtree (one layer) fades
+    // part by part, and a shape whose drawing changed while recording keeps the drawing it
+    // had when first seen.
     int unisolatedFades = 0;
     int changedDrawings = 0;
 };

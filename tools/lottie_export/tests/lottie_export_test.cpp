@@ -189,9 +189,63 @@ TEST(LottieExport, PictureTransformAndBackgroundApply) {
     EXPECT_TRUE(sameScene(*ours, drawnByRlottie(exported.json, 0), "transform"));
 }
 
+// A faded object of several parts fades as one picture: where its parts overlap only the top
+// one shows. Faded containers (one inside another, one whose fade goes up and down) and a
+// faded shape whose stroke covers its fill's edge.
+constexpr const char* fadingLibrary = R"(library fading frameRate=24
+shape red
+  rect 0 0 100 100 fill=#e03030
+end
+shape blue
+  circle 0 0 50 fill=#3050e0
+end
+shape outlined
+  circle 0 0 40 fill=#40c060 stroke=#205030 strokeWidth=14
+end
+clip pair
+  place red depth=1
+  place blue depth=2 x=100 y=100
+end
+clip pairs
+  place pair depth=1 alpha=0.6
+  place pair depth=2 x=60 y=150 alpha=0.8
+end
+clip scene frames=6
+  place pair depth=1 x=20 y=20 alpha=0.5
+  place pairs depth=2 x=150 y=40 alpha=0.7 tween
+    key 6 alpha=0.2
+  place outlined depth=3 x=80 y=360 alpha=0.5
+  place outlined depth=4 x=200 y=380
+end
+)";
+
+TEST(LottieExport, FadedObjectsFadeAsOnePicture) {
+    auto library = load(fadingLibrary);
+    ASSERT_TRUE(library);
+    auto scene = library->makeClip("scene");
+    rt::Renderer renderer;
+    lottie_export::Recording recording(scene, {}, width, height, 24);
+    std::vector<std::shared_ptr<rt::PixelImage>> ours;
+    for (int frame = 0; frame < 6; ++frame) {
+        ours.push_back(renderer.snapshot(*scene, {}, width, height));
+        recording.capture();
+        scene->advance();
+    }
+    auto exported = recording.write();
+    EXPECT_EQ(exported.counts.unisolatedFades, 0);
+    auto animation = lottie_export::loadLottie(exported.json);
+    ASSERT_TRUE(animation);
+    for (int frame : {0, 5}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        rt::PixelImage theirs = *rt::PixelImage::make(width, height);
+        lottie_export::drawLottieFrame(*animation, frame, theirs);
+        EXPECT_TRUE(sameScene(*ours[frame], theirs, "faded" + std::to_string(frame)));
+    }
+}
+
 constexpr const char* movingLibrary = R"(library moving frameRate=24
 shape bar
-  rect -30 -8 60 16 fill=#3070d0
+  rect -30 -8 60 16 fill=#3070d0 stroke=#203060 strokeWidth=3
 end
 shape dot
   circle 0 0 20 fill=#e05050 stroke=#802020 strokeWidth=3
@@ -210,8 +264,7 @@ end
 )";
 
 // A clip recorded while it plays: each frame drawn by rlottie from the recording shows what
-// we drew on that frame, with children that move, turn, fade, come and go. (What fades has
-// one part: a faded fill under its stroke is approximated, see below.)
+// we drew on that frame, with children that move, turn, fade, come and go.
 TEST(LottieExport, RecordedClipFollowsItsTimeline) {
     auto library = load(movingLibrary);
     ASSERT_TRUE(library);
@@ -241,18 +294,28 @@ TEST(LottieExport, WhatLottieCannotDrawIsLeftOutAndCounted) {
     root->addChild(std::make_shared<rt::Bitmap>(rt::PixelImage::make(8, 8)));
     root->addChild(std::make_shared<rt::TextBox>());
     root->addChild(std::make_shared<rt::TextBox>());
-    // Faded as one picture by us, part by part by a Lottie player: drawn, and counted.
+    // A masked object is one layer, so what fades inside it fades part by part: drawn, and
+    // counted as approximated.
     auto outlined = std::make_shared<rt::Shape>();
     outlined->graphics().lineStyle(4, 0x203060);
     outlined->graphics().beginFill(0x3070d0);
     outlined->graphics().drawRect(0, 0, 40, 40);
     outlined->graphics().endFill();
     outlined->setAlpha(0.5);
-    root->addChild(outlined);
+    auto masked = std::make_shared<rt::Container>();
+    masked->addChild(outlined);
+    auto mask = std::make_shared<rt::Shape>();
+    mask->graphics().beginFill(0);
+    mask->graphics().drawRect(0, 0, 50, 50);
+    mask->graphics().endFill();
+    root->addChild(masked);
+    root->addChild(mask);
+    masked->setMask(mask);
     auto exported = lottie_export::exportFrame(root, {}, width, height);
     EXPECT_EQ(exported.counts.bitmaps, 1);
     EXPECT_EQ(exported.counts.textBoxes, 2);
     EXPECT_EQ(exported.counts.shapes, 1);
+    EXPECT_EQ(exported.counts.mattes, 1);
     EXPECT_EQ(exported.counts.unisolatedFades, 1);
     // The rest is drawn: only the square shows.
     auto theirs = drawnByRlottie(exported.json, 0);
