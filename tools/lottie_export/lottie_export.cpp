@@ -44,6 +44,7 @@ struct Recording::Node {
     bool drawingChanged = false;
     const rt::DisplayObject* mask = nullptr;
     bool isMask = false;
+    rt::Rect area;  // what it draws in any frame, in the picture's coordinates
 };
 
 Recording::Recording(std::shared_ptr<const rt::DisplayObject> root, rt::Matrix parentToPicture, int width, int height,
@@ -87,6 +88,8 @@ Recording::Node* Recording::visit(const rt::DisplayObject& object, Node* parent,
         if (!node->data) node->data = data;
         else if (data != node->data) node->drawingChanged = true;
     }
+    if (node->kind == Kind::Group || node->kind == Kind::Shape)
+        node->area = node->area.unite(rootToPicture_.apply(object.bounds(root_.get())));
     if (const rt::Container* c = object.asContainer()) {
         Node* previous = nullptr;
         for (auto& child : c->children()) previous = visit(*child, node, previous);
@@ -95,7 +98,9 @@ Recording::Node* Recording::visit(const rt::DisplayObject& object, Node* parent,
 }
 
 void Recording::capture() {
-    if (root_) rootNode_ = visit(*root_, nullptr, nullptr);
+    if (!root_) return;
+    rootToPicture_ = parentToPicture_ * root_->localMatrix();
+    rootNode_ = visit(*root_, nullptr, nullptr);
     ++frames_;
 }
 
@@ -432,10 +437,11 @@ int partsOf(const Node& node) {
 }
 
 struct Layer {
-    std::string shapes;   // a shape layer's groups
-    std::string refId;    // or a precomposition: its asset
-    std::string opacity;  // and its opacity
-    int matte = 0;        // 1: the matte of the layer below it ("td"), 2: drawn through the one above ("tt")
+    std::string shapes;                       // a shape layer's groups
+    std::string refId;                        // or a precomposition: its asset
+    std::string opacity;                      // and its opacity,
+    int x = 0, y = 0, width = 0, height = 0;  // its place and size
+    int matte = 0;  // 1: the matte of the layer below it ("td"), 2: drawn through the one above ("tt")
 };
 
 struct Asset {
@@ -448,6 +454,7 @@ struct Context {
     const std::unordered_map<const rt::DisplayObject*, Node*>& byObject;
     rt::Matrix parentToPicture;
     int frames;
+    int width, height;  // the picture's
     ExportCounts& counts;
     std::vector<Asset> assets;
 };
@@ -456,7 +463,8 @@ struct Context {
 // the animation itself): its opacity and that of everything above it are laid down there.
 class Writer {
 public:
-    Writer(Context& context, const Node* base) : context_(context), base_(base) {}
+    // A precomposition covers only the area its object draws in, at (x, y) of the picture.
+    Writer(Context& context, const Node* base, int x = 0, int y = 0) : context_(context), base_(base), x_(x), y_(y) {}
 
     std::vector<Layer> layers;  // back to front
 
@@ -484,7 +492,7 @@ private:
     std::string transformOf(const Open& open) const {
         std::string tr;
         if (!open.node) {
-            const rt::Matrix& m = context_.parentToPicture;
+            const rt::Matrix m = rt::Matrix::translation(-x_, -y_) * context_.parentToPicture;
             const double sx = std::hypot(m.a, m.b);
             const double sy = sx > 0 ? m.determinant() / sx : 0;
             transform(tr, m.tx, m.ty, sx, sy, std::atan2(m.b, m.a) * 180 / M_PI);
@@ -527,7 +535,10 @@ private:
                 inner.clear();
                 if (!items.empty()) group(inner, items, transformOf(*i));
             }
-            layers.push_back({"[" + inner + "]", {}, {}, matte});
+            Layer layer;
+            layer.shapes = "[" + inner + "]";
+            layer.matte = matte;
+            layers.push_back(std::move(layer));
         }
         for (auto& open : stack_) open.items.clear();
         pending_ = 0;
@@ -580,8 +591,16 @@ private:
     // A precomposition of the node's parts, one layer each, laid down at the node's opacity:
     // the player then fades them together, as one picture.
     void emitAsOnePicture(const Node& node) {
+        // No larger than what it holds (antialiasing included), as the player draws it into a
+        // picture of that size.
+        const rt::Rect area = node.area.intersect({0, 0, double(context_.width), double(context_.height)});
+        if (area.empty()) return;
+        const int left = std::max(0, static_cast<int>(std::floor(area.x)) - 2);
+        const int top = std::max(0, static_cast<int>(std::floor(area.y)) - 2);
+        const int right = std::min(context_.width, static_cast<int>(std::ceil(area.right())) + 2);
+        const int bottom = std::min(context_.height, static_cast<int>(std::ceil(area.bottom())) + 2);
         flush();
-        Writer inner(context_, &node);
+        Writer inner(context_, &node, left, top);
         if (node.kind == Kind::Group) {
             inner.openChain(node, Mode::Normal);
             inner.stack_.push_back(inner.opened(&node, Mode::Normal));
@@ -603,6 +622,10 @@ private:
         for (int f = 0; f < context_.frames; ++f) opacity.push_back({fade(node, f) * 100});
         Layer layer;
         layer.refId = "fade" + std::to_string(context_.assets.size() + 1);
+        layer.x = left - x_;
+        layer.y = top - y_;
+        layer.width = right - left;
+        layer.height = bottom - top;
         property(layer.opacity, opacity, true);
         context_.assets.push_back({layer.refId, std::move(inner.layers)});
         layers.push_back(std::move(layer));
@@ -671,12 +694,13 @@ private:
 
     Context& context_;
     const Node* base_;
+    int x_, y_;
     std::vector<Open> stack_;
     int pending_ = 0;
 };
 
 // Layers as Lottie lists them, front first.
-void layerList(std::string& out, const std::vector<Layer>& backToFront, int frames, int width, int height) {
+void layerList(std::string& out, const std::vector<Layer>& backToFront, int frames) {
     out += '[';
     int index = 1;
     for (auto layer = backToFront.rbegin(); layer != backToFront.rend(); ++layer, ++index) {
@@ -685,15 +709,15 @@ void layerList(std::string& out, const std::vector<Layer>& backToFront, int fram
         out += "{\"ddd\":0,\"ind\":" + std::to_string(index) + ",\"ty\":" + (precomposed ? "0" : "4") +
                ",\"nm\":\"layer " + std::to_string(index) + "\",\"sr\":1,\"ks\":{\"o\":";
         out += precomposed ? layer->opacity : "{\"a\":0,\"k\":100}";
-        out +=
-            ",\"r\":{\"a\":0,\"k\":0},\"p\":{\"a\":0,\"k\":[0,0,0]},\"a\":{\"a\":0,\"k\":[0,0,0]},"
-            "\"s\":{\"a\":0,\"k\":[100,100,100]}},\"ao\":0,";
+        out += ",\"r\":{\"a\":0,\"k\":0},\"p\":{\"a\":0,\"k\":[" + std::to_string(layer->x) + "," +
+               std::to_string(layer->y) +
+               ",0]},\"a\":{\"a\":0,\"k\":[0,0,0]},\"s\":{\"a\":0,\"k\":[100,100,100]}},\"ao\":0,";
         if (layer->matte == 1) out += "\"td\":1,";
         if (layer->matte == 2) out += "\"tt\":1,";
         if (precomposed) {
             out += "\"refId\":";
             json::string(out, layer->refId);
-            out += ",\"w\":" + std::to_string(width) + ",\"h\":" + std::to_string(height);
+            out += ",\"w\":" + std::to_string(layer->width) + ",\"h\":" + std::to_string(layer->height);
         } else {
             out += "\"shapes\":" + layer->shapes;
         }
@@ -729,8 +753,12 @@ LottieExport Recording::write() const {
     LottieExport result;
     const int frames = std::max(frames_, 1);
     std::vector<Layer> layers;
-    if (background_ >> 24) layers.push_back({backgroundLayer(background_, width_, height_), {}, {}, 0});
-    Context context{byObject_, parentToPicture_, frames, result.counts, {}};
+    if (background_ >> 24) {
+        Layer background;
+        background.shapes = backgroundLayer(background_, width_, height_);
+        layers.push_back(std::move(background));
+    }
+    Context context{byObject_, parentToPicture_, frames, width_, height_, result.counts, {}};
     if (rootNode_) {
         Writer writer(context, nullptr);
         writer.run(*rootNode_);
@@ -748,11 +776,11 @@ LottieExport Recording::write() const {
         out += "{\"id\":";
         json::string(out, context.assets[i].id);
         out += ",\"layers\":";
-        layerList(out, context.assets[i].layers, frames, width_, height_);
+        layerList(out, context.assets[i].layers, frames);
         out += '}';
     }
     out += "],\"layers\":";
-    layerList(out, layers, frames, width_, height_);
+    layerList(out, layers, frames);
     out += '}';
     return result;
 }

@@ -75,6 +75,7 @@ private:
 
     std::shared_ptr<const rt::DisplayObject> root_;
     rt::Matrix parentToPicture_;
+    rt::Matrix rootToPicture_;
     int width_, height_;
     double frameRate_;
     std::uint32_t background_ = 0;
