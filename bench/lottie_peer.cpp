@@ -33,8 +33,9 @@ namespace {
 
 constexpr int width = 1536;
 constexpr int height = 2048;
-// Four seconds at the book's 24 frames a second: every ambient loop of the pages comes round.
-constexpr int frames = 96;
+// A page's whole timeline, and at least four seconds at the book's 24 frames a second, so
+// that the ambient loops of a page of one frame come round.
+constexpr int leastFrames = 96;
 
 // A page of main.lib alone on a stage, stretched to the picture as the app fits a page. The
 // library is loaded without the app's classes, so every clip plays its own timeline.
@@ -104,13 +105,16 @@ void peerPage(benchmark::State& state, const char* pageName, bool wholeFrames) {
     // The export: the page recorded over its frames as the stage drew them.
     lottie_export::LottieExport exported;
     std::vector<std::shared_ptr<rt::PixelImage>> ourCheckFrames;
-    const std::vector<int> checkFrames = {0, frames / 2, frames - 1};
+    std::vector<int> checkFrames;
+    int frames = 0;
     {
         PageOnStage recorded(library, pageName);
         if (!recorded.page) {
             state.SkipWithError("main.lib has no such page");
             return;
         }
+        frames = std::max(leastFrames, recorded.page->totalFrames());
+        checkFrames = {0, frames / 4, frames / 2, 3 * frames / 4, frames - 1};
         lottie_export::Recording recording(recorded.page, recorded.stage.root()->globalMatrix(), width, height, 24);
         recording.setBackground(recorded.renderer.background());
         for (int f = 0; f < frames; ++f) {
@@ -163,6 +167,7 @@ void peerPage(benchmark::State& state, const char* pageName, bool wholeFrames) {
     state.counters["rlottie_p99_ms"] = percentile(rlottie, 0.99);
     state.counters["ratio"] = rlottieMedian / oursMedian;
     state.counters["mismatch"] = mismatch;
+    state.counters["frames"] = frames;
     state.counters["shapes"] = exported.counts.shapes;
     state.counters["text_boxes_left_out"] = exported.counts.textBoxes;
     state.counters["bitmaps_left_out"] = exported.counts.bitmaps + exported.counts.videoSurfaces;
@@ -173,19 +178,19 @@ void peerPage(benchmark::State& state, const char* pageName, bool wholeFrames) {
 void BM_PeerPage(benchmark::State& state, const char* pageName) { peerPage(state, pageName, false); }
 void BM_PeerPageWholeFrames(benchmark::State& state, const char* pageName) { peerPage(state, pageName, true); }
 
-BENCHMARK_CAPTURE(BM_PeerPage, title, "book1_title")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_PeerPage, scene1, "book1_scene1")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_PeerPage, scene2, "book1_scene2")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_PeerPage, scene3, "book1_scene3")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_PeerPage, scene4, "book1_scene4")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_PeerPage, scene6, "book1_scene6")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_PeerPage, scene7a, "book1_scene7a")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, title, "book1_title")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene1, "book1_scene1")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene2, "book1_scene2")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene3, "book1_scene3")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene4, "book1_scene4")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene6, "book1_scene6")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene7a, "book1_scene7a")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_PeerPage, title, "book1_title")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeerPage, scene1, "book1_scene1")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeerPage, scene2, "book1_scene2")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeerPage, scene3, "book1_scene3")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeerPage, scene4, "book1_scene4")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeerPage, scene6, "book1_scene6")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeerPage, scene7a, "book1_scene7a")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, title, "book1_title")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene1, "book1_scene1")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene2, "book1_scene2")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene3, "book1_scene3")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene4, "book1_scene4")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene6, "book1_scene6")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene7a, "book1_scene7a")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
