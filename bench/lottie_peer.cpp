@@ -1,14 +1,15 @@
-// The peer benchmark: a page of book 1 at 1536 x 2048, frame after frame while it animates,
-// drawn by our renderer (the stage's frame: timeline, survey, drawing of what changed) and by
-// rlottie from the Lottie export of the same page over the same frames (tools/lottie_export).
-// Run it on one core (taskset -c N); both draw on the calling thread.
+// The peer benchmark: each page of book 1 at 1536 x 2048, frame after frame over its whole
+// timeline, drawn by our renderer (the stage's frame: timeline, survey, drawing of what
+// changed; or, in BM_PeerPageWholeFrames, every frame drawn whole) and by rlottie from the
+// Lottie export of the same page over the same frames (tools/lottie_export). Run it on one
+// core (taskset -c N); both draw on the calling thread.
 //
 // Frame times are processor time, so that other work on a shared core does not count.
 // Counters: each side's median and 99th percentile frame (ms), their ratio (rlottie's median
 // over ours), what the export left out (text boxes and pictures: rlottie then draws less than
-// we do) or approximated, and how much of the picture rlottie draws otherwise
-// than we do (the share of pixels more than 24 apart in a channel, worst of a few frames):
-// the figures compare only while that stays small.
+// we do) or approximated, and how much of the picture rlottie draws otherwise than we do (the
+// share of pixels more than 24 apart in a channel, worst of five frames): the figures compare
+// only while that stays small.
 
 #include <benchmark/benchmark.h>
 

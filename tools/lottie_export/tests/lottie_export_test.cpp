@@ -127,8 +127,9 @@ rt::PixelImage drawnByRlottie(const std::string& json, int frame) {
 ::testing::AssertionResult sameScene(const rt::PixelImage& ours, const rt::PixelImage& theirs,
                                      const std::string& name) {
     // rlottie blends gradient stops that have their own opacity a little differently from
-    // Cairo (up to 22 apart), and its coverage of edges that cut a pixel in half differs by
-    // up to a fifth; misplaced, missing or recoloured art differs in far more pixels.
+    // Cairo (up to 22 apart), and its coverage of edges that cut a pixel in half differs
+    // (up to 77 apart along a thin outline, a few hundred pixels of the fixtures);
+    // misplaced, missing or recoloured art differs in far more pixels.
     auto result = rt::test::imagesMatch(theirs, ours, {24, 0.01});
     if (!result) {
         auto dir = failureFolder();
