@@ -35,7 +35,6 @@ Kind kindOf(const rt::DisplayObject& o) {
 
 struct Recording::Node {
     std::shared_ptr<const rt::DisplayObject> object;  // kept, so that no later object takes its address
-    const rt::DisplayObject* raw = nullptr;
     Node* parent = nullptr;
     Kind kind = Kind::Other;
     std::vector<Node*> children;     // every child seen in any frame, in drawing order
@@ -65,7 +64,6 @@ Recording::Node* Recording::visit(const rt::DisplayObject& object, Node* parent,
         nodes_.push_back(std::make_unique<Node>());
         node = nodes_.back().get();
         node->object = object.shared();
-        node->raw = &object;
         node->parent = parent;
         node->kind = kindOf(object);
         byObject_[&object] = node;
