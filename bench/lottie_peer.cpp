@@ -170,6 +170,7 @@ void peerPage(benchmark::State& state, const char* pageName, bool wholeFrames) {
     state.counters["mismatch"] = mismatch;
     state.counters["frames"] = frames;
     state.counters["shapes"] = exported.counts.shapes;
+    state.counters["precompositions"] = exported.counts.precompositions;
     state.counters["text_boxes_left_out"] = exported.counts.textBoxes;
     state.counters["bitmaps_left_out"] = exported.counts.bitmaps + exported.counts.videoSurfaces;
     state.counters["approximated"] =

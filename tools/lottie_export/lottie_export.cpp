@@ -626,6 +626,7 @@ private:
         layer.height = bottom - top;
         property(layer.opacity, opacity, true);
         context_.assets.push_back({layer.refId, std::move(inner.layers)});
+        ++context_.counts.precompositions;
         layers.push_back(std::move(layer));
     }
 

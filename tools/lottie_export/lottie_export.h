@@ -30,7 +30,8 @@ namespace lottie_export {
 struct ExportCounts {
     int shapes = 0;  // shapes written, and their paths
     int paths = 0;
-    int mattes = 0;  // masked objects written as track mattes
+    int mattes = 0;           // masked objects written as track mattes
+    int precompositions = 0;  // faded objects of several parts, written to fade as one picture
     // Left out.
     int textBoxes = 0;
     int bitmaps = 0;

@@ -234,6 +234,8 @@ TEST(LottieExport, FadedObjectsFadeAsOnePicture) {
     }
     auto exported = recording.write();
     EXPECT_EQ(exported.counts.unisolatedFades, 0);
+    // pair, pairs and the two pairs in it, and the faded outlined circle.
+    EXPECT_EQ(exported.counts.precompositions, 5);
     auto animation = lottie_export::loadLottie(exported.json);
     ASSERT_TRUE(animation);
     for (int frame : {0, 5}) {
