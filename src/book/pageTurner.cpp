@@ -144,6 +144,9 @@ bool pageTurner::turnPage(int direction, int currentFrame, const std::string& de
     turnDirection = direction == backward ? backward : forward;
     destFrame = destination;
     sparkleTurn_ = turnDirection == forward && appServices::b_playPageTurnWithSparkles;
+    // The turn stands on the page-turn frame of the book being left: entering "gamemenu" for
+    // its snapshot sets bookToPlay to "menu".
+    const std::string turnFrame = globalSettings::bookToPlay == "game1" ? "PageTurnFrame_1" : "PageTurnFrame_2";
 
     releaseImages();
     auto leaving = drawScene(*scene);
@@ -164,7 +167,7 @@ bool pageTurner::turnPage(int direction, int currentFrame, const std::string& de
     leaving_ = std::move(leaving);
     reaching_ = std::move(reaching);
 
-    scene->gotoAndStop(globalSettings::bookToPlay == "game1" ? "PageTurnFrame_1" : "PageTurnFrame_2");
+    scene->gotoAndStop(turnFrame);
     setVisible(true);
     gotoAndPlay(turnDirection == forward ? "turnLeft" : "turnRight");
     return true;

@@ -1,0 +1,223 @@
+// Book 1 read through the app on the headless host with the real content, each run on a
+// fresh data folder: the state line's page fields, turning by swipe and arrow, the end of
+// the book on "gamemenu" and the way back from it, and leaving the book at any moment.
+
+#include <map>
+#include <sstream>
+
+#include "app_host_support.h"
+#include "appbase/globalSettings.h"
+#include "book/sceneController.h"
+
+namespace app::test {
+namespace {
+
+// The state line as name -> value.
+std::map<std::string, std::string> stateOf(AppRun& run) {
+    std::map<std::string, std::string> fields;
+    std::istringstream words(run.host().stateLine());
+    for (std::string word; words >> word;) {
+        const auto eq = word.find('=');
+        if (eq != std::string::npos) fields[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    return fields;
+}
+
+// The "sounds" lines: what plays now, in the order it started.
+struct Voice {
+    std::string name;
+    int pos = 0;
+    double volume = 0;
+    int repeats = 0;
+};
+std::vector<Voice> voicesOf(AppRun& run) {
+    std::vector<Voice> voices;
+    std::istringstream lines(run.host().soundsText());
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word != "sound") continue;
+        Voice v;
+        while (words >> word) {
+            const auto eq = word.find('=');
+            const std::string name = word.substr(0, eq), value = word.substr(eq + 1);
+            if (name == "name") v.name = value;
+            else if (name == "pos") v.pos = std::stoi(value);
+            else if (name == "volume") v.volume = std::stod(value);
+            else if (name == "repeats") v.repeats = std::stoi(value);
+        }
+        voices.push_back(v);
+    }
+    return voices;
+}
+bool playing(AppRun& run, const std::string& name) {
+    for (const Voice& v : voicesOf(run))
+        if (v.name == name) return true;
+    return false;
+}
+
+class Book1Roads : public AppScenario {
+protected:
+    void SetUp() override {
+        if (!realContentInstalled()) GTEST_FAIL() << buildInstallDir().string() << "/main.lib is not installed";
+    }
+    // The app on book 1's title page in a reading mode ("but_read" or "but_play").
+    std::unique_ptr<AppRun> openBook(const std::string& mode, int width = 480, int height = 800) {
+        auto run = std::make_unique<AppRun>(realLaunch(width, height));
+        EXPECT_TRUE(*run);
+        if (*run) {
+            EXPECT_TRUE(run->openBook1(mode));
+        }
+        return run;
+    }
+    // A one-finger swipe across the display at mid-height, from x0 to x1, over 300 ms.
+    static void swipe(AppRun& run, double x0, double x1) {
+        const double y = run.stage().height() / 2.0, period = 1000.0 / run.stage().frameRate();
+        run.stage().queueTouch(0, {x0, y}, rt::TouchPhase::Press);
+        run.advance(period);
+        for (int i = 1; i <= 6; ++i) {
+            run.stage().queueTouch(0, {x0 + (x1 - x0) * i / 7, y}, rt::TouchPhase::Move);
+            run.advance(period);
+        }
+        run.stage().queueTouch(0, {x1, y}, rt::TouchPhase::Move);
+        run.stage().queueTouch(0, {x1, y}, rt::TouchPhase::Release);
+        run.advance(period);
+    }
+    static bool turned(AppRun& run) {
+        return run.advanceUntil([&] { return !pageTurner::isthePageAnimating; }, 3000);
+    }
+    static void swipeForward(AppRun& run) {
+        const double w = run.stage().width();
+        swipe(run, w * 0.8, w * 0.2);
+        EXPECT_TRUE(turned(run));
+    }
+    static bool visible(AppRun& run, const std::string& name) {
+        auto c = run.child(name);
+        return c && c->visible();
+    }
+};
+
+TEST_F(Book1Roads, TheStateLineNamesTheOpenPage) {
+    auto run = std::make_unique<AppRun>(realLaunch());
+    ASSERT_TRUE(run->reach("mommyMenu1", 10000));
+    EXPECT_EQ(stateOf(*run)["page"], "0");
+    EXPECT_EQ(stateOf(*run)["pageLabel"], "");
+    ASSERT_TRUE(run->openBook1("but_play"));
+    EXPECT_EQ(stateOf(*run)["page"], "1");
+
+    swipeForward(*run);
+    EXPECT_EQ(run->frame(), 182);
+    EXPECT_EQ(stateOf(*run)["page"], "2");
+
+    run->app().resetAndClearToMenu();
+    run->advance(100);
+    EXPECT_EQ(stateOf(*run)["page"], "0");
+    EXPECT_EQ(stateOf(*run)["pageLabel"], "");
+}
+
+// A swipe turns a page only when it is longer than 50 px per 320 px of display width: 120 px
+// on a display 768 wide.
+TEST_F(Book1Roads, SwipesTurnOnlyBeyondTheThreshold) {
+    struct Case {
+        double from, to;
+        int frame;  // where the book stands afterwards, from page 2 (frame 182)
+    };
+    const Case cases[] = {
+        {500, 380, 182},  // 120 px to the left: nothing
+        {500, 379, 183},  // 121: the next page
+        {300, 420, 182},  // 120 px to the right: nothing
+        {300, 421, 181},  // 121: the previous page
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        auto run = openBook("but_play", 768, 1024);
+        swipeForward(*run);
+        ASSERT_EQ(run->frame(), 182);
+        swipe(*run, c.from, c.to);
+        EXPECT_TRUE(turned(*run));
+        EXPECT_EQ(run->frame(), c.frame);
+        EXPECT_EQ(stateOf(*run)["page"], std::to_string(c.frame - 180));
+    }
+}
+
+// In "PlayToMe" the arrows show: the left one on every page but the first, the right one on
+// every page, and on the last it ends the book: a turn over book 1's page-turn frame (not
+// book 2's, although "gamemenu" has already been entered for the snapshot) to "gamemenu",
+// where the music plays.
+TEST_F(Book1Roads, TheArrowsAndTheEndOfTheBook) {
+    auto run = openBook("but_play");
+    for (int page = 1;; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        ASSERT_EQ(run->frame(), 180 + page);
+        EXPECT_EQ(visible(*run, "butLeft"), page > 1);
+        EXPECT_TRUE(visible(*run, "butRight"));
+        if (page == 7) break;
+        swipeForward(*run);
+    }
+    run->tap("butRight");
+    bool sawBook2 = false, onTurnFrame = false;
+    ASSERT_TRUE(run->advanceUntil(
+        [&] {
+            sawBook2 = sawBook2 || run->child("closeDialogGame2") || run->label() == "PageTurnFrame_2";
+            onTurnFrame = onTurnFrame || run->label() == "PageTurnFrame_1";
+            return run->label() == "gamemenu" && !pageTurner::isthePageAnimating;
+        },
+        3000));
+    EXPECT_TRUE(onTurnFrame);
+    EXPECT_FALSE(sawBook2);
+    EXPECT_EQ(globalSettings::bookToPlay, "menu");
+    EXPECT_TRUE(visible(*run, "playGame1"));
+    EXPECT_TRUE(playing(*run, "game1bkMusic"));
+    EXPECT_FALSE(visible(*run, "mcTurnandroid"));
+    // The controller stays for the title time-out, on its reset last page.
+    EXPECT_EQ(stateOf(*run)["page"], "7");
+}
+
+// The home control's road (main::resetAndClearToMenu) leaves the book at any moment with
+// nothing left playing; Back quits from the same moments.
+TEST_F(Book1Roads, LeavingTheBookAtAnyMomentLeavesNothingPlaying) {
+    struct Moment {
+        const char* name;
+        const char* mode;
+        std::function<bool(AppRun&)> reach;
+    };
+    const Moment moments[] = {
+        {"mid-narration", "but_read",
+         [](AppRun& run) {
+             run.advance(200);
+             return !voicesOf(run).empty() && run.label() == "game1";
+         }},
+        {"with the music", "but_read",
+         [](AppRun& run) { return run.advanceUntil([&] { return playing(run, "game1bkMusic"); }, 5000); }},
+        {"mid-turn", "but_play",
+         [](AppRun& run) {
+             const double w = run.stage().width();
+             swipe(run, w * 0.8, w * 0.2);
+             return run.label() == "PageTurnFrame_1" && pageTurner::isthePageAnimating;
+         }},
+    };
+    for (bool back : {false, true})
+        for (const Moment& m : moments) {
+            SCOPED_TRACE(std::string(m.name) + (back ? ", Back" : ", home"));
+            auto run = openBook(m.mode);
+            ASSERT_TRUE(m.reach(*run));
+            if (back) {
+                run->key(rt::keys::back);
+                EXPECT_TRUE(run->quit());
+                continue;
+            }
+            run->app().resetAndClearToMenu();
+            run->advance(100);
+            EXPECT_EQ(run->host().soundsText(), "sounds none\n");
+            EXPECT_FALSE(run->app().mySceneController);
+            EXPECT_FALSE(pageTurner::isthePageAnimating);
+            // Nothing starts later either: the music delay, a turn's end, a prompt.
+            run->advance(15000);
+            EXPECT_EQ(run->host().soundsText(), "sounds none\n");
+            EXPECT_EQ(run->label(), "mommyMenu1");
+        }
+}
+
+}  // namespace
+}  // namespace app::test
