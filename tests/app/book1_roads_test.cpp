@@ -92,6 +92,11 @@ protected:
         swipe(run, w * 0.8, w * 0.2);
         EXPECT_TRUE(turned(run));
     }
+    // From the title page by swipes to the end of the book, "gamemenu".
+    static bool toTheEndOfTheBook(AppRun& run) {
+        for (int page = 1; page <= 7; ++page) swipeForward(run);
+        return run.label() == "gamemenu";
+    }
     static bool visible(AppRun& run, const std::string& name) {
         auto c = run.child(name);
         return c && c->visible();
@@ -156,22 +161,64 @@ TEST_F(Book1Roads, TheArrowsAndTheEndOfTheBook) {
         swipeForward(*run);
     }
     run->tap("butRight");
-    bool sawBook2 = false, onTurnFrame = false;
+    bool sawBook2 = false, onTurnFrame = false, sawCoverControl = false;
     ASSERT_TRUE(run->advanceUntil(
         [&] {
             sawBook2 = sawBook2 || run->child("closeDialogGame2") || run->label() == "PageTurnFrame_2";
+            // A release build never shows the cover-simulation control, also not over the leaf.
+            sawCoverControl = sawCoverControl || visible(*run, "but");
             onTurnFrame = onTurnFrame || run->label() == "PageTurnFrame_1";
             return run->label() == "gamemenu" && !pageTurner::isthePageAnimating;
         },
         3000));
     EXPECT_TRUE(onTurnFrame);
     EXPECT_FALSE(sawBook2);
+    EXPECT_FALSE(sawCoverControl);
     EXPECT_EQ(globalSettings::bookToPlay, "menu");
     EXPECT_TRUE(visible(*run, "playGame1"));
     EXPECT_TRUE(playing(*run, "game1bkMusic"));
     EXPECT_FALSE(visible(*run, "mcTurnandroid"));
     // The controller stays for the title time-out, on its reset last page.
     EXPECT_EQ(stateOf(*run)["page"], "7");
+}
+
+// From "gamemenu": the title time-out brings the same book back on its title page with the
+// same controller; a book button opens that book with a fresh one.
+TEST_F(Book1Roads, TheWaysOutOfTheEndOfTheBookMenu) {
+    struct Case {
+        const char* way;
+        const char* label;
+        bool sameController;
+    };
+    const Case cases[] = {
+        {"title time-out", "game1", true},
+        {"playGame1", "game1", false},
+        {"playGame2", "game2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        auto run = openBook("but_read");
+        ASSERT_TRUE(toTheEndOfTheBook(*run));
+        const auto controller = run->app().mySceneController;
+        ASSERT_TRUE(controller);
+        const double entered = run->nowMs();
+        if (c.sameController) {
+            ASSERT_TRUE(run->advanceUntil([&] { return run->label() != "gamemenu"; }, 301000));
+            EXPECT_NEAR(run->nowMs() - entered, 300000, 100);
+        } else {
+            run->advance(1000);
+            run->tap(c.way);
+        }
+        run->advance(100);
+        EXPECT_EQ(run->label(), c.label);
+        EXPECT_EQ(globalSettings::bookToPlay, c.label);
+        EXPECT_EQ(stateOf(*run)["page"], "1");
+        EXPECT_EQ(run->app().mySceneController == controller, c.sameController);
+        // The book turns on as before.
+        swipeForward(*run);
+        EXPECT_EQ(stateOf(*run)["page"], "2");
+        EXPECT_EQ(run->frame(), std::string(c.label) == "game1" ? 182 : 190);
+    }
 }
 
 // The home control's road (main::resetAndClearToMenu) leaves the book at any moment with
