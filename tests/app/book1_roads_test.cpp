@@ -158,7 +158,18 @@ TEST_F(Book1Roads, TheArrowsAndTheEndOfTheBook) {
         EXPECT_EQ(visible(*run, "butLeft"), page > 1);
         EXPECT_TRUE(visible(*run, "butRight"));
         if (page == 7) break;
-        swipeForward(*run);
+        if (page == 3) {
+            // Back a page and on again.
+            run->tap("butLeft");
+            ASSERT_TRUE(turned(*run));
+            ASSERT_EQ(run->frame(), 182);
+            EXPECT_TRUE(visible(*run, "butLeft"));
+            run->tap("butRight");
+            ASSERT_TRUE(turned(*run));
+            ASSERT_EQ(run->frame(), 183);
+        }
+        run->tap("butRight");
+        ASSERT_TRUE(turned(*run));
     }
     run->tap("butRight");
     bool sawBook2 = false, onTurnFrame = false, sawCoverControl = false;
@@ -180,6 +191,29 @@ TEST_F(Book1Roads, TheArrowsAndTheEndOfTheBook) {
     EXPECT_FALSE(visible(*run, "mcTurnandroid"));
     // The controller stays for the title time-out, on its reset last page.
     EXPECT_EQ(stateOf(*run)["page"], "7");
+}
+
+// The app going to the background holds a turn where it is; back in the foreground the
+// turn plays on and completes once.
+TEST_F(Book1Roads, DeactivationHoldsATurnWhereItStands) {
+    auto run = openBook("but_play");
+    const double w = run->stage().width();
+    swipe(*run, w * 0.8, w * 0.2);
+    ASSERT_TRUE(pageTurner::isthePageAnimating);
+    auto turner = run->app().child<rt::Clip>("mcTurnandroid");
+    ASSERT_TRUE(turner);
+    run->stage().queueActivation(false);
+    run->advance(100);
+    const int held = turner->currentFrame();
+    run->advance(2000);
+    EXPECT_EQ(turner->currentFrame(), held);
+    EXPECT_EQ(run->label(), "PageTurnFrame_1");
+    run->stage().queueActivation(true);
+    EXPECT_TRUE(turned(*run));
+    EXPECT_EQ(run->frame(), 182);
+    run->advance(2000);
+    EXPECT_EQ(run->frame(), 182);
+    EXPECT_EQ(stateOf(*run)["page"], "2");
 }
 
 // From "gamemenu": the title time-out brings the same book back on its title page with the
