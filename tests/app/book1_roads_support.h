@@ -121,5 +121,4 @@ protected:
     }
 };
 
-
 }  // namespace app::test

@@ -160,6 +160,38 @@ TEST_F(Book1Roads, TheWaysOutOfTheEndOfTheBookMenu) {
     }
 }
 
+// Music off: no page and not the end-of-book menu plays the music; on the same road with
+// music on, both do.
+TEST_F(Book1Roads, MusicOffStaysSilent) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "music on" : "music off");
+        auto run = std::make_unique<AppRun>(realLaunch());
+        ASSERT_TRUE(run->reach("mommyMenu1", 10000));
+        globalSettings::BG_Ground_Music_ON = on;
+        ASSERT_TRUE(run->openBook1("but_play"));
+        int pagesWithMusic = 0;
+        for (int k = 1; k <= 8; ++k) {
+            bool music = false;
+            run->advanceUntil(
+                [&] {
+                    music = music || playing(*run, "game1bkMusic");
+                    return false;
+                },
+                3000);
+            pagesWithMusic += music;
+            if (k < 8) swipeForward(*run);
+        }
+        ASSERT_EQ(run->label(), "gamemenu");
+        // Pages (and "gamemenu") on which the music was heard.
+        if (on) {
+            EXPECT_GT(pagesWithMusic, 1);
+        } else {
+            EXPECT_EQ(pagesWithMusic, 0);
+        }
+        EXPECT_EQ(playing(*run, "game1bkMusic"), on) << "on \"gamemenu\"";
+    }
+}
+
 // The home control's road (main::resetAndClearToMenu) leaves the book at any moment with
 // nothing left playing; Back quits from the same moments.
 TEST_F(Book1Roads, LeavingTheBookAtAnyMomentLeavesNothingPlaying) {

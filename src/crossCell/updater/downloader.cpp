@@ -34,7 +34,8 @@ rt::Result<std::string> downloader::cacheName(std::string_view url) {
     const auto pathStart = url.find('/', scheme == std::string_view::npos ? 0 : scheme + 3);
     if (pathStart == std::string_view::npos) return rt::Status::failure("the URL names no file");
     std::string_view name = url.substr(url.find_last_of('/') + 1);
-    if (hidesSeparator(name)) return rt::Status::failure("the URL's file name hides a separator: " + rt::quoteName(name));
+    if (hidesSeparator(name))
+        return rt::Status::failure("the URL's file name hides a separator: " + rt::quoteName(name));
     if (auto ok = rt::checkFileName(name); !ok) return rt::Status::failure("the URL names no file: " + ok.error());
     return std::string(name);
 }

@@ -78,24 +78,27 @@ void imageLoader::loadPicture(const std::string& file) {
     };
     auto work = [file] { return rt::loadImageFile(file); };
     if (platform.worker && platform.stage)
-        decoding_ = offThreadTask::run(*platform.worker, platform.stage->completions(), std::move(work), std::move(done));
-    else
-        done(work());
+        decoding_ =
+            offThreadTask::run(*platform.worker, platform.stage->completions(), std::move(work), std::move(done));
+    else done(work());
 }
 
 void imageLoader::loadLibrary(const std::string& path, bool) {
     auto& packages = bcallBack_.packages();
     if (!packages) return failed(path + ": no packages to load into");
-    libraryLoad_ = packages->loadLater(path, [this, path](const rt::Result<std::shared_ptr<const rt::Library>>& result) {
-        if (!result) return failed(path + ": " + result.error());
-        packageName_ = result.value()->name();
-        auto asset = result.value()->makeClip(theId);
-        if (!asset) return failed(path + " has no definition \"" + theId + "\"");
-        loaded(asset);
-    });
+    libraryLoad_ =
+        packages->loadLater(path, [this, path](const rt::Result<std::shared_ptr<const rt::Library>>& result) {
+            if (!result) return failed(path + ": " + result.error());
+            packageName_ = result.value()->name();
+            auto asset = result.value()->makeClip(theId);
+            if (!asset) return failed(path + " has no definition \"" + theId + "\"");
+            loaded(asset);
+        });
 }
 
-void imageLoader::loaded(std::shared_ptr<rt::DisplayObject> content) { bcallBack_.imageLoaded(std::move(content), theId, {}); }
+void imageLoader::loaded(std::shared_ptr<rt::DisplayObject> content) {
+    bcallBack_.imageLoaded(std::move(content), theId, {});
+}
 
 void imageLoader::failed(const std::string& why) {
     const std::string message = "downloader:ioErrorHandler: " + why;

@@ -40,7 +40,8 @@ public:
     updateManager& operator=(const updateManager&) = delete;
 
     void downloadImage(const std::string& url, bool force, const std::string& id);
-    void loadImage(const std::string& path, const std::string& id, bool builtIn = false, bool sharedDefinitions = false);
+    void loadImage(const std::string& path, const std::string& id, bool builtIn = false,
+                   bool sharedDefinitions = false);
 
     // From the downloaders and loaders.
     void imageDownloaded(const std::string& location, const std::string& id) override;
