@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,7 @@ protected:
         rt::Log::instance().toNowhere();
         globalSettings::launchNum = 3;
         server.routes().Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            if (onRequest) onRequest(req.path);
             std::lock_guard lock(filesMutex);
             ++hits[req.path];
             auto file = files.find(req.path);
@@ -115,6 +117,8 @@ protected:
     std::mutex filesMutex;
     std::map<std::string, std::pair<int, std::string>> files;
     std::map<std::string, int> hits;
+    // Called on the server's thread before each answer (set it before the first request).
+    std::function<void(const std::string& path)> onRequest;
     Recorder recorder;
 };
 
