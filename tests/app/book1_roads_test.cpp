@@ -15,6 +15,9 @@ TEST_F(Book1Roads, TheStateLineNamesTheOpenPage) {
     EXPECT_EQ(stateOf(*run)["pageLabel"], "");
     ASSERT_TRUE(run->openBook1("but_play"));
     EXPECT_EQ(stateOf(*run)["page"], "1");
+    // The intro, then the resting frame's label.
+    EXPECT_FALSE(atRest(*run));
+    EXPECT_TRUE(untilAtRest(*run));
 
     swipeForward(*run);
     EXPECT_EQ(run->frame(), 182);
@@ -153,6 +156,8 @@ TEST_F(Book1Roads, TheWaysOutOfTheEndOfTheBookMenu) {
         EXPECT_EQ(globalSettings::bookToPlay, c.label);
         EXPECT_EQ(stateOf(*run)["page"], "1");
         EXPECT_EQ(run->app().mySceneController == controller, c.sameController);
+        // The time-out shows the title page at rest at once; a book button starts it afresh.
+        EXPECT_EQ(atRest(*run), c.sameController);
         // The book turns on as before.
         swipeForward(*run);
         EXPECT_EQ(stateOf(*run)["page"], "2");
@@ -208,6 +213,11 @@ TEST_F(Book1Roads, LeavingTheBookAtAnyMomentLeavesNothingPlaying) {
          }},
         {"with the music", "but_read",
          [](AppRun& run) { return run.advanceUntil([&] { return playing(run, "game1bkMusic"); }, 5000); }},
+        {"during a prompt", "but_play",
+         [](AppRun& run) {
+             return untilAtRest(run) &&
+                    run.advanceUntil([&] { return !playingOf(run, "turn_the_page").empty(); }, 11000);
+         }},
         {"mid-turn", "but_play",
          [](AppRun& run) {
              const double w = run.stage().width();
