@@ -1,5 +1,5 @@
 // Book 1 left to itself, with the real content on the headless host and fresh data folders:
-// the automatic turn, the idle prompts and the title time-out.
+// the automatic turn, the idle prompts, the title time-out and the parent-menu time-out.
 
 #include "appbase/globalSettings.h"
 #include "book1_roads_support.h"
@@ -99,9 +99,31 @@ TEST_F(Book1Reading, TheTitleTimeOutBringsTheTitlePageBack) {
     EXPECT_EQ(run->frame(), 181);
     EXPECT_TRUE(atRest(*run));
     run->advance(30000);
-    for (const char* group : {"turn_the_page", "lets_read_together", "hi_there"})
-        EXPECT_EQ(playingOf(*run, group), "");
+    for (const char* group : {"turn_the_page", "lets_read_together", "hi_there"}) EXPECT_EQ(playingOf(*run, group), "");
     EXPECT_TRUE(atRest(*run));
+}
+
+// The parent menus left for five minutes: the book that is then opened prompts nothing until
+// the child turns a page; the next page prompts again.
+TEST_F(Book1Reading, AfterTheParentMenuTimeOutTheBookWaitsForTheChild) {
+    auto run = std::make_unique<AppRun>(realLaunch());
+    ASSERT_TRUE(run->reach("mommyMenu1", 10000));
+    run->tap("playGame1");
+    ASSERT_TRUE(run->reach("mommyMenu2", 2000));
+    run->advance(301000);
+    run->tap("but_play");
+    ASSERT_EQ(run->label(), "game1");
+    ASSERT_TRUE(untilAtRest(*run));
+    auto prompted = [&] {
+        for (const char* group : {"turn_the_page", "lets_read_together", "hi_there"})
+            if (!playingOf(*run, group).empty()) return true;
+        return false;
+    };
+    EXPECT_FALSE(run->advanceUntil(prompted, 40000));
+    swipeForward(*run);
+    ASSERT_EQ(page(*run), 2);
+    ASSERT_TRUE(untilAtRest(*run));
+    EXPECT_TRUE(run->advanceUntil(prompted, 11000));
 }
 
 }  // namespace
