@@ -1,7 +1,11 @@
-// Book 1 left to itself, with the real content on the headless host and fresh data folders:
-// the automatic turn, the idle prompts, the title time-out and the parent-menu time-out.
+// Book 1 read and left alone, with the real content on the headless host and fresh data
+// folders: "ReadToMe" turning by touch after the narration, the automatic turn, the idle
+// prompts, the title time-out and the parent-menu time-out.
+
+#include <cmath>
 
 #include "appbase/globalSettings.h"
+#include "book/scene.h"
 #include "book1_roads_support.h"
 
 namespace app::test {
@@ -11,7 +15,104 @@ class Book1Reading : public Book1Roads {
 protected:
     static constexpr double period = 1000.0 / 24;
     static int page(AppRun& run) { return std::stoi(stateOf(run)["page"]); }
+    // A tap on the page's art, clear of its text band: design (100, 150).
+    static rt::Point tapPoint(AppRun& run) {
+        const double s = std::min(run.stage().width() / 320.0, run.stage().height() / 480.0);
+        return {100 * s + (run.stage().width() - 320 * s) / 2, 150 * s + (run.stage().height() - 480 * s) / 2};
+    }
+    static void tapPage(AppRun& run) {
+        const rt::Point p = tapPoint(run);
+        run.stage().queueTouch(0, p, rt::TouchPhase::Press);
+        run.stage().queueTouch(0, p, rt::TouchPhase::Release);
+        run.advance(period);
+    }
+    // The touch sparkle bursts where the tap went down (it rests on frame 1 at x = 800).
+    static bool sparklingAt(AppRun& run) {
+        auto sparkle = run.app().child<rt::Clip>("thesparkle");
+        if (!sparkle || sparkle->currentFrame() == 1) return false;
+        const rt::Point at = sparkle->parent()->localToGlobal({sparkle->x(), sparkle->y()});
+        const rt::Point p = tapPoint(run);
+        return std::abs(at.x - p.x) <= 1 && std::abs(at.y - p.y) <= 1;
+    }
 };
+
+// "ReadToMe": a touch on the page before the narration has ended only sparkles; a touch at
+// rest sparkles where the finger went down and turns the page once the burst ends, over
+// "PageTurnFrame_1". The song page moves to page 7 by itself with no turn, and page 7 turns
+// to "gamemenu" with its music.
+TEST_F(Book1Reading, ReadToMeTurnsByTouchOnceTheNarrationHasEnded) {
+    auto run = openBook("but_read");
+    for (int k = 1; k <= 7; ++k) {
+        SCOPED_TRACE("page " + std::to_string(k));
+        ASSERT_EQ(page(*run), k);
+        ASSERT_EQ(run->frame(), 180 + k);
+        if (k == 6) {
+            // The song page: it moves on by itself, without a turn.
+            bool turnFrame = false;
+            ASSERT_TRUE(run->advanceUntil(
+                [&] {
+                    turnFrame = turnFrame || run->label() == "PageTurnFrame_1";
+                    return page(*run) == 7;
+                },
+                12000));
+            EXPECT_FALSE(turnFrame);
+            EXPECT_EQ(run->frame(), 187);
+            continue;
+        }
+        run->advance(100);
+        const auto& current = run->app().mySceneController->currentScene();
+        ASSERT_TRUE(current);
+        ASSERT_FALSE(current->b_reachActivityEnd);
+        tapPage(*run);
+        EXPECT_TRUE(sparklingAt(*run));
+        run->advance(1000);
+        EXPECT_EQ(page(*run), k) << "a touch during the narration turned the page";
+        ASSERT_TRUE(untilAtRest(*run));
+        tapPage(*run);
+        EXPECT_TRUE(sparklingAt(*run));
+        // Page 7 turns to "gamemenu".
+        const int next = k == 7 ? 180 : 181 + k;
+        bool turnFrame = false;
+        ASSERT_TRUE(run->advanceUntil(
+            [&] {
+                turnFrame = turnFrame || run->label() == "PageTurnFrame_1";
+                return run->frame() == next && !pageTurner::isthePageAnimating;
+            },
+            3000));
+        EXPECT_TRUE(turnFrame);
+    }
+    EXPECT_EQ(run->label(), "gamemenu");
+    EXPECT_TRUE(playing(*run, "game1bkMusic"));
+}
+
+// In "PlayToMe" a press on a hotspot is the hotspot's: it plays its animation and leaves no
+// sparkle; a press beside it sparkles and turns nothing.
+TEST_F(Book1Reading, AHotspotKeepsItsPressTheArtSparkles) {
+    auto run = openBook("but_play");
+    swipeForward(*run);
+    swipeForward(*run);
+    ASSERT_EQ(page(*run), 3);
+    ASSERT_TRUE(untilAtRest(*run));
+    auto current = run->app().mySceneController->currentScene();
+    auto spot = current->child<rt::Clip>("hotspot_1");
+    ASSERT_TRUE(spot);
+    const rt::Rect box = spot->bounds(run->stage().root().get());
+    const rt::Point at{box.x + box.width / 2, box.y + box.height / 2};
+    // The point is the hotspot's.
+    const auto target = run->stage().touch().targetAt(at);
+    ASSERT_TRUE(target.get() == spot.get() || spot->contains(target.get()));
+    run->stage().queueTouch(0, at, rt::TouchPhase::Press);
+    run->stage().queueTouch(0, at, rt::TouchPhase::Release);
+    run->advance(period);
+    EXPECT_FALSE(atRest(*run)) << "the hotspot's animation did not start";
+    EXPECT_EQ(run->app().child<rt::Clip>("thesparkle")->currentFrame(), 1);
+
+    ASSERT_TRUE(untilAtRest(*run));
+    tapPage(*run);
+    EXPECT_TRUE(sparklingAt(*run));
+    run->advance(1500);
+    EXPECT_EQ(page(*run), 3);
+}
 
 // Automatic turning: each page turns 500 ms after it comes to rest. Deactivated with a turn
 // pending, the book turns once, 500 ms after it is activated again.
