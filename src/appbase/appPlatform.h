@@ -34,6 +34,8 @@ struct appPlatform {
     // on; both report through the stage's completion queue.
     std::shared_ptr<rt::HttpClient> http;
     std::shared_ptr<rt::BackgroundWorker> worker;
+    // The update server's base address for this run instead of the settings' ("" for none).
+    std::string updateServer;
     // The arguments the app was launched with, in order.
     std::vector<std::string> launchArgs;
 

@@ -144,10 +144,11 @@ bool pageTurner::turnPage(int direction, int currentFrame, const std::string& de
     turnDirection = direction == backward ? backward : forward;
     destFrame = destination;
     sparkleTurn_ = turnDirection == forward && appServices::b_playPageTurnWithSparkles;
-    // The turn stands on the page-turn frame of the book being left: entering "gamemenu" for
-    // its snapshot sets bookToPlay to "menu".
-    const std::string turnFrame = globalSettings::bookToPlay == "game1" ? "PageTurnFrame_1" : "PageTurnFrame_2";
 
+    // The turn frame of the book whose page is left: at a book's end the app has already
+    // gone back to "menu" when the turn into "gamemenu" starts.
+    const std::string leftBook = scene->currentLabel();
+    const bool secondBook = leftBook == "game2" || (leftBook != "game1" && globalSettings::bookToPlay != "game1");
     releaseImages();
     auto leaving = drawScene(*scene);
     emptyContainer(*this, "mcBitMapContainer");
@@ -167,7 +168,7 @@ bool pageTurner::turnPage(int direction, int currentFrame, const std::string& de
     leaving_ = std::move(leaving);
     reaching_ = std::move(reaching);
 
-    scene->gotoAndStop(turnFrame);
+    scene->gotoAndStop(secondBook ? "PageTurnFrame_2" : "PageTurnFrame_1");
     setVisible(true);
     gotoAndPlay(turnDirection == forward ? "turnLeft" : "turnRight");
     return true;

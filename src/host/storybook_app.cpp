@@ -44,6 +44,7 @@ AppEntry storybookAppEntry(StorybookAppOptions options) {
         platform.http = std::make_shared<rt::HttpClient>(host.stage.completions());
         platform.worker = std::make_shared<rt::BackgroundWorker>();
         platform.launchArgs = host.launchArgs;
+        platform.updateServer = options.updateServer;
         appPlatform::install(std::move(platform));
 
         std::shared_ptr<rt::Clip> app = loaded.value()->makeClip(mainSymbol);

@@ -110,6 +110,11 @@ void main::start() {
     // 10. The version display and the two document readers, which start reading at once.
     theshowversionInfo =
         std::make_unique<showversionInfoFromScroller>(std::static_pointer_cast<rt::Container>(shared()));
+    // A run pointed at another update server (the host's --update-server) fetches from it.
+    if (!platform.updateServer.empty()) {
+        globalSettings::theURL = platform.updateServer;
+        rt::log("update server: " + platform.updateServer);
+    }
     theupdatingCrossSells = std::make_unique<updatingCrossSells>(platform.installFolder);
     theplaytipsloader = std::make_unique<playtipsloader>(platform.installFolder);
     // 11. The parent-menu time-out, without a book.

@@ -28,7 +28,8 @@ public:
 std::string ad(const std::string& id, const std::string& thumb, const std::string& large) {
     return "<ad id=\"" + id + "\"><link><![CDATA[http://www.pellowin.example/" + id +
            "]]></link><imageSize size=\"1\"><thumbImage>" + thumb + "</thumbImage><largeImage>" + large +
-           "</largeImage></imageSize><imageSize size=\"2\"><thumbImage>x2.png</thumbImage><largeImage>y2.png</largeImage>"
+           "</largeImage></imageSize><imageSize "
+           "size=\"2\"><thumbImage>x2.png</thumbImage><largeImage>y2.png</largeImage>"
            "</imageSize></ad>";
 }
 std::string document(const std::string& version, const std::string& format, const std::string& ads) {
@@ -66,7 +67,8 @@ protected:
         serve("/vododeror/infant/books/qe/ad7/large7.png", tinyPng());
     }
     int pictureRequests() {
-        return hitsOf("/vododeror/infant/books/qe/ad7/thumb7.png") + hitsOf("/vododeror/infant/books/qe/ad7/large7.png");
+        return hitsOf("/vododeror/infant/books/qe/ad7/thumb7.png") +
+               hitsOf("/vododeror/infant/books/qe/ad7/large7.png");
     }
     void start() {
         updater = std::make_unique<updatingCrossSells>(&install);
@@ -226,8 +228,7 @@ TEST_F(CrossSells, AFailingPictureFallsBackToThePreviousDocument) {
     globalSettings::adUpdated = 1;
     publish(newer);
     start();
-    EXPECT_LE(hitsOf("/vododeror/infant/books/qe/ad7/large7.png"),
-              2 * (updatingCrossSells::maxPictureFallBacks + 2));
+    EXPECT_LE(hitsOf("/vododeror/infant/books/qe/ad7/large7.png"), 2 * (updatingCrossSells::maxPictureFallBacks + 2));
     EXPECT_FALSE(updater->b_fullyLoaded);
 }
 
