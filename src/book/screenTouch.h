@@ -1,7 +1,7 @@
 #pragma once
 // The touch area of a page (its child "touchScreenObj"): a press that no hotspot takes
 // starts the idle wait over and leaves a sparkle where the finger went down. It hears the
-// presses on its whole page, the art over it included.
+// presses on its whole page, whatever lies over it.
 
 #include <memory>
 
