@@ -36,17 +36,21 @@ protected:
     }
 };
 
-// "ReadToMe": a touch on the page before the narration has ended only sparkles; a touch at
-// rest sparkles where the finger went down and turns the page once the burst ends, over
-// "PageTurnFrame_1". The song page moves to page 7 by itself with no turn, and page 7 turns
-// to "gamemenu" with its music.
+// "ReadToMe": each page's narration plays first; a touch on the page before it has ended
+// only sparkles; a touch at rest sparkles where the finger went down and turns the page once
+// the burst ends, over "PageTurnFrame_1". The song page moves to page 7 by itself with no
+// turn, and page 7 turns to "gamemenu" with its music.
 TEST_F(Book1Reading, ReadToMeTurnsByTouchOnceTheNarrationHasEnded) {
     auto run = openBook("but_read");
+    const char* narration[] = {"book1_textRead_title", "book1_textRead_scene1", "book1_textRead_scene2",
+                               "book1_textRead_scene3", "book1_textRead_scene4"};
     for (int k = 1; k <= 7; ++k) {
         SCOPED_TRACE("page " + std::to_string(k));
         ASSERT_EQ(page(*run), k);
         ASSERT_EQ(run->frame(), 180 + k);
         if (k == 6) {
+            run->advance(100);
+            EXPECT_TRUE(playing(*run, "book1_song"));
             // The song page: it moves on by itself, without a turn.
             bool turnFrame = false;
             ASSERT_TRUE(run->advanceUntil(
@@ -60,6 +64,8 @@ TEST_F(Book1Reading, ReadToMeTurnsByTouchOnceTheNarrationHasEnded) {
             continue;
         }
         run->advance(100);
+        // The narration first.
+        EXPECT_EQ(playingOf(*run, "book1_text"), k == 7 ? "book1_textRead_scene7a" : narration[k - 1]);
         const auto& current = run->app().mySceneController->currentScene();
         ASSERT_TRUE(current);
         ASSERT_FALSE(current->b_reachActivityEnd);

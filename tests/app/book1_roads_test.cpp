@@ -165,35 +165,45 @@ TEST_F(Book1Roads, TheWaysOutOfTheEndOfTheBookMenu) {
     }
 }
 
-// Music off: no page and not the end-of-book menu plays the music; on the same road with
-// music on, both do.
-TEST_F(Book1Roads, MusicOffStaysSilent) {
-    for (bool on : {true, false}) {
-        SCOPED_TRACE(on ? "music on" : "music off");
+// Narration off: no page speaks (the song page still sings); music off: no page and not the end-of-book menu plays the
+// music. With both on, both are heard on the same road.
+TEST_F(Book1Roads, NarrationOffAndMusicOffStaySilent) {
+    struct Case {
+        const char* settings;
+        bool narration, music;
+    };
+    const Case cases[] = {{"both on", true, true}, {"narration off", false, true}, {"music off", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
         auto run = std::make_unique<AppRun>(realLaunch());
         ASSERT_TRUE(run->reach("mommyMenu1", 10000));
-        globalSettings::BG_Ground_Music_ON = on;
+        globalSettings::b_NarratorOn = c.narration;
+        globalSettings::BG_Ground_Music_ON = c.music;
         ASSERT_TRUE(run->openBook1("but_play"));
-        int pagesWithMusic = 0;
+        // Pages (and "gamemenu") on which narration and music were heard.
+        int spoken = 0, withMusic = 0;
         for (int k = 1; k <= 8; ++k) {
-            bool music = false;
+            bool spoke = false, music = false;
             run->advanceUntil(
                 [&] {
+                    spoke = spoke || !playingOf(*run, "book1_text").empty();
                     music = music || playing(*run, "game1bkMusic");
                     return false;
                 },
                 3000);
-            pagesWithMusic += music;
+            spoken += spoke;
+            withMusic += music;
             if (k < 8) swipeForward(*run);
         }
         ASSERT_EQ(run->label(), "gamemenu");
-        // Pages (and "gamemenu") on which the music was heard.
-        if (on) {
-            EXPECT_GT(pagesWithMusic, 1);
+        // Every page but the song page, whose song is no narration.
+        EXPECT_EQ(spoken, c.narration ? 6 : 0);
+        if (c.music) {
+            EXPECT_GT(withMusic, 1);
         } else {
-            EXPECT_EQ(pagesWithMusic, 0);
+            EXPECT_EQ(withMusic, 0);
         }
-        EXPECT_EQ(playing(*run, "game1bkMusic"), on) << "on \"gamemenu\"";
+        EXPECT_EQ(playing(*run, "game1bkMusic"), c.music) << "on \"gamemenu\"";
     }
 }
 
