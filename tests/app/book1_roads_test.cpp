@@ -2,6 +2,7 @@
 // fresh data folder: the state line's page fields, turning by swipe and arrow, the end of
 // the book on "gamemenu" and the way back from it, and leaving the book at any moment.
 
+#include "../media/golden.h"
 #include "appbase/globalSettings.h"
 #include "book1_roads_support.h"
 
@@ -255,6 +256,44 @@ TEST_F(Book1Roads, LeavingTheBookAtAnyMomentLeavesNothingPlaying) {
             EXPECT_EQ(run->host().soundsText(), "sounds none\n");
             EXPECT_EQ(run->label(), "mommyMenu1");
         }
+}
+
+// Every page of book 1 at rest in "ReadToMe" (the song page, which never rests, 3 s into its
+// song), and one frame in the middle of a turn, at two display sizes.
+TEST_F(Book1Roads, GoldenPages) {
+    const std::pair<int, int> sizes[] = {{480, 800}, {1536, 2048}};
+    for (auto [width, height] : sizes) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(size);
+        auto run = openBook("but_read", width, height);
+        for (int k = 1; k <= 7; ++k) {
+            SCOPED_TRACE("page " + std::to_string(k));
+            ASSERT_EQ(run->frame(), 180 + k);
+            if (k == 6) {
+                run->advance(3000);
+            } else {
+                ASSERT_TRUE(untilAtRest(*run));
+                run->advance(1000);
+            }
+            EXPECT_TRUE(rt::test::matchesGolden(run->host().frame(),
+                                                "app/book1_page" + std::to_string(k) + "_" + size + ".png"));
+            if (k == 6) {
+                ASSERT_TRUE(run->advanceUntil([&] { return run->frame() == 187; }, 12000));
+                continue;
+            }
+            if (k == 7) break;
+            const double w = run->stage().width();
+            swipe(*run, w * 0.8, w * 0.2);
+            if (k == 2) {
+                // The leaf half way over, between page 2 and page 3.
+                auto turner = run->app().child<rt::Clip>("mcTurnandroid");
+                ASSERT_TRUE(run->advanceUntil([&] { return turner->currentFrame() >= 6; }, 2000));
+                EXPECT_EQ(turner->currentFrame(), 6);
+                EXPECT_TRUE(rt::test::matchesGolden(run->host().frame(), "app/book1_turn_" + size + ".png"));
+            }
+            ASSERT_TRUE(turned(*run));
+        }
+    }
 }
 
 }  // namespace
