@@ -2,6 +2,9 @@
 // fresh data folder: the state line's page fields, turning by swipe and arrow, the end of
 // the book on "gamemenu" and the way back from it, and leaving the book at any moment.
 
+#include <fstream>
+
+#include "../host/child_process.h"
 #include "../media/golden.h"
 #include "appbase/globalSettings.h"
 #include "book1_roads_support.h"
@@ -256,6 +259,36 @@ TEST_F(Book1Roads, LeavingTheBookAtAnyMomentLeavesNothingPlaying) {
             EXPECT_EQ(run->host().soundsText(), "sounds none\n");
             EXPECT_EQ(run->label(), "mommyMenu1");
         }
+}
+
+// The program itself on the road to book 1 by taps at display points (the parent menu's
+// "Balloon Party", then "Read To Me" or "Play To Me"), as a script reads the page and hears
+// the narration.
+TEST_F(Book1Roads, TheProgramsRoadToBook1) {
+    struct Case {
+        const char* mode;
+        const char* tap;
+        const char* narration;
+    };
+    const Case cases[] = {{"ReadToMe", "tap 240 475", "book1_textRead_title"},
+                          {"PlayToMe", "tap 240 590", "book1_textPlay_title"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TempFolder folder;
+        const std::string script = (folder.path() / "road.txt").string();
+        std::ofstream(script) << "wait 9000\ntap 120 340\nwait 1500\n" << c.tap << "\nwait 200\nstate\nsounds\nquit\n";
+        auto r = host::test::runChild({std::string(STORYBOOK_BINARY_DIR) + "/storybook", "--headless", "--script",
+                                       script, "--data-dir", (folder.path() / "data").string(), "--size", "480x800"},
+                                      {}, folder.path().string(), std::chrono::seconds(60));
+        ASSERT_TRUE(r.started);
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(
+            r.out.find("label=game1 bookToPlay=game1 MODE=" + std::string(c.mode) + " launchNum=1 page=1 pageLabel="),
+            std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("sound name=" + std::string(c.narration) + " pos="), std::string::npos) << r.out;
+    }
 }
 
 // Every page of book 1 at rest in "ReadToMe" (the song page, which never rests, 3 s into its
