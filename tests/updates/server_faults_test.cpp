@@ -9,6 +9,7 @@
 #include "appbase/resizeForAndroid.h"
 #include "crossCell/updater/updatingCrossSells.h"
 #include "info/playtipsloader.h"
+#include "services/test_certificate.h"
 #include "updates_fixture.h"
 
 namespace updates::test {
@@ -25,6 +26,8 @@ struct Fault {
     int status = 200;
     std::string body;
     bool deadPort = false;
+    // The documents are served over HTTPS with a certificate nobody trusts.
+    bool untrustedTls = false;
 };
 
 std::string head(std::size_t length) {
@@ -60,6 +63,7 @@ std::vector<Fault> faults() {
                                      "Content-Length: 0\r\n\r\n");
          }},
         {"a document that is not XML", {}, 200, "<html><body>Sign in to the hotel Wi-Fi"},
+        {"TLS with an untrusted certificate", {}, 200, newerTips, false, true},
     };
 }
 
@@ -98,20 +102,36 @@ protected:
         resizeForAndroid::b_AndroidLabel = "android";
     }
     // Points the update server at whatever answers the fault.
-    std::unique_ptr<RawLoopbackServer> aim(const Fault& fault) {
-        std::unique_ptr<RawLoopbackServer> raw;
+    std::shared_ptr<void> aim(const Fault& fault) {
         if (fault.raw) {
-            raw = std::make_unique<RawLoopbackServer>(fault.raw);
+            auto raw = std::make_shared<RawLoopbackServer>(fault.raw);
             EXPECT_TRUE(raw->start());
             globalSettings::theURL = raw->url("/vododeror/infant/");
-        } else if (fault.deadPort) {
+            return raw;
+        }
+        if (fault.untrustedTls) {
+            struct Secure {
+                rt::testing::TestCertificate certificate;
+                rt::testing::LoopbackServer server{
+                    std::make_unique<httplib::SSLServer>(certificate.cert, certificate.key), "https"};
+            };
+            auto secure = std::make_shared<Secure>();
+            secure->server.routes().Get(R"(/(.*))",
+                                        [body = fault.body](const httplib::Request&, httplib::Response& res) {
+                                            res.set_content(body, "text/xml");
+                                        });
+            EXPECT_TRUE(secure->server.start());
+            globalSettings::theURL = secure->server.url("/vododeror/infant/");
+            return secure;
+        }
+        if (fault.deadPort) {
             globalSettings::theURL = "http://127.0.0.1:" + std::to_string(rt::testing::deadLoopbackPort()) + "/";
         } else {
             globalSettings::theURL = server.url("/vododeror/infant/");
             serve("/vododeror/infant/books/qe/info.xml", fault.body, fault.status);
             serve("/vododeror/infant/books/qe/storybookandroid.xml", fault.body, fault.status);
         }
-        return raw;
+        return nullptr;
     }
 
     Saves saves;
