@@ -2,6 +2,7 @@
 // and return, and putting the app's class-level state back to its start.
 
 #include "shell/main.h"
+#include "shell/engineeringScreens.h"
 
 #include <algorithm>
 #include <cctype>

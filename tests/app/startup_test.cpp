@@ -361,7 +361,9 @@ TEST_F(Startup, AnEngineeringStartGoesToItsScreensWithoutTheSensor) {
     EXPECT_TRUE(globalSettings::b_showSettings);
     run.advance(100);
     EXPECT_EQ(run.frame(), 2);
-    EXPECT_FALSE(run.app().theSensor);
+    // The boot set up neither the sensor nor the fitting; the first screen makes a sensor of
+    // its own (its light sensor comes from the camera screen, when the camera is enabled).
+    EXPECT_TRUE(run.app().theSensor);
     EXPECT_FALSE(resizeForAndroid::b_isAndroid);
 }
 

@@ -102,6 +102,8 @@ TEST_F(Downloads, TwoURLsWithOneFileNameShareTheCacheFile) {
     EXPECT_EQ(cached("thumb.png").value_or("none"), "second");
     EXPECT_EQ(fetcher.getFileContents().value_or("none"), "second");
     EXPECT_FALSE(std::filesystem::exists(dataDir / "adImages/ad1"));
+    // Downloads are marked to be left out of backups.
+    EXPECT_TRUE(std::filesystem::exists(dataDir / "adImages/CACHEDIR.TAG"));
 }
 
 // A URL whose last segment is no safe file name fails cleanly: no request, no file, one

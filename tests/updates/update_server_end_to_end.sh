@@ -33,18 +33,24 @@ chmod 755 "$work"
   "$root/updates/example" "$work/site"
 
 # A free loopback port, then nginx in the foreground with a configuration of the repository.
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# Another program may take the port between the pick and nginx's bind: then try another.
 mkdir -p "$work/nginx/logs"
-sed -e "s|@ROOT@|$work/site|g" -e "s|@PORT@|$port|g" -e "s|@PREFIX@|$work/nginx|g" \
-  "$root/tests/updates/nginx.conf.in" > "$work/nginx/nginx.conf"
-nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g "daemon off;" &
-nginx_pid=$!
-for _ in $(seq 100); do
-  if curl -fs "http://127.0.0.1:$port/vododeror/infant/books/qe/info.xml" >/dev/null; then break; fi
-  sleep 0.1
+started=""
+for attempt in 1 2 3 4 5; do
+  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  sed -e "s|@ROOT@|$work/site|g" -e "s|@PORT@|$port|g" -e "s|@PREFIX@|$work/nginx|g" \
+    "$root/tests/updates/nginx.conf.in" > "$work/nginx/nginx.conf"
+  nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g "daemon off;" &
+  nginx_pid=$!
+  for _ in $(seq 300); do
+    if curl -fs "http://127.0.0.1:$port/vododeror/infant/books/qe/info.xml" >/dev/null; then started=yes; break; fi
+    kill -0 "$nginx_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$started" ] && break
+  stop_nginx
 done
-curl -fs "http://127.0.0.1:$port/vododeror/infant/books/qe/info.xml" >/dev/null || {
-  echo "nginx did not start"; cat "$work/nginx/logs/error.log"; exit 1; }
+[ -n "$started" ] || { echo "nginx did not start"; cat "$work/nginx/logs/error.log"; exit 1; }
 
 # Requests before the app's own (the readiness check above) are not the app's.
 baseline=$(grep -c 'GET /vododeror' "$work/nginx/logs/access.log" || true)
