@@ -30,7 +30,11 @@ void hotSpot::addEvent(bool on) {
     pressListener_.remove();
     if (on)
         if (auto clip = shotSpot.lock())
-            pressListener_ = rt::ListenerHandle::listen(clip, rt::touch::press, [this](rt::Event&) { touched(); });
+            pressListener_ = rt::ListenerHandle::listen(clip, rt::touch::press, [this](rt::Event& e) {
+                // The press is this hotspot's: the page's touch area makes no sparkle of it.
+                e.stopPropagation();
+                touched();
+            });
     setTouchable(on);
 }
 

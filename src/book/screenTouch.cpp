@@ -13,7 +13,12 @@ void screenTouch::addEvent(bool on) {
         return;
     }
     if (press_.held()) return;
-    press_ = rt::ListenerHandle::listen(shared(), "touchBegin", [this](rt::Event& e) { pressed(e); });
+    // Whatever lies over the area (art, a hotspot clip not yet set up, as during the
+    // narration) passes its presses up to the page, not down to the area, so the area hears
+    // every press that reaches its page. A hotspot keeps the presses it takes.
+    auto* page = parent();
+    std::shared_ptr<rt::DisplayObject> heard = page ? page->shared() : shared();
+    press_ = rt::ListenerHandle::listen(heard, "touchBegin", [this](rt::Event& e) { pressed(e); });
 }
 
 void screenTouch::pressed(rt::Event& event) {

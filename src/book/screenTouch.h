@@ -1,6 +1,7 @@
 #pragma once
 // The touch area of a page (its child "touchScreenObj"): a press that no hotspot takes
-// starts the idle wait over and leaves a sparkle where the finger went down.
+// starts the idle wait over and leaves a sparkle where the finger went down. It hears the
+// presses on its whole page, whatever lies over it.
 
 #include <memory>
 
@@ -15,7 +16,7 @@ public:
 
     // The shared sparkle of the main animation, handed over by the page.
     void setSparkle(std::weak_ptr<sparkleTouch> sparkle) { thesparkle = std::move(sparkle); }
-    // On: presses on the area are heard; off: they are not.
+    // On: presses on the page are heard; off: they are not.
     void addEvent(bool on);
     // Called from the page's own pause: true stops listening, false listens again.
     void pause(bool paused) { addEvent(!paused); }

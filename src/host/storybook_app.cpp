@@ -9,6 +9,8 @@
 #include "shell/appClasses.h"
 #include "appbase/appPlatform.h"
 #include "appbase/globalSettings.h"
+#include "book/scene.h"
+#include "book/sceneController.h"
 #include "shell/main.h"
 
 namespace host {
@@ -55,6 +57,21 @@ AppEntry storybookAppEntry(StorybookAppOptions options) {
         host.state.add("bookToPlay", [] { return globalSettings::bookToPlay; });
         host.state.add("MODE", [] { return globalSettings::MODE; });
         host.state.add("launchNum", [] { return std::to_string(globalSettings::launchNum); });
+        // The open book's current page and that page's label; 0 and empty without one. The
+        // host holds the root clip, so the fields hold it weakly.
+        std::weak_ptr<::main> application = std::static_pointer_cast<::main>(app);
+        auto book = [application]() -> std::shared_ptr<sceneController> {
+            auto a = application.lock();
+            return a && a->mySceneController && a->mySceneController->currentScene() ? a->mySceneController : nullptr;
+        };
+        host.state.add("page", [book] {
+            auto c = book();
+            return c ? std::to_string(c->iframeAt) : std::string("0");
+        });
+        host.state.add("pageLabel", [book] {
+            auto c = book();
+            return c ? c->currentScene()->currentLabel() : std::string();
+        });
         host.settingReader = [](const std::string& name) { return globalSettings::valueText(name); };
         return app;
     };

@@ -95,12 +95,13 @@ public:
     bool reach(const std::string& label, double maxMs = 10000) {
         return advanceUntil([&] { return this->label() == label; }, maxMs);
     }
-    // From the start to book 1's first page in "ReadToMe": the book choice, then the mode.
-    bool openBook1() {
+    // From the start to book 1's first page in a reading mode ("but_read": "ReadToMe",
+    // "but_play": "PlayToMe"): the book choice, then the mode.
+    bool openBook1(const std::string& mode = "but_read") {
         if (!reach("mommyMenu1", 8000)) return false;
         tap("playGame1");
         if (!reach("mommyMenu2", 2000)) return false;
-        tap("but_read");
+        tap(mode);
         return reach("game1", 2000);
     }
 

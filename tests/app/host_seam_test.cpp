@@ -30,8 +30,8 @@ TEST_F(HostSeam, TheStateLineAndSettings) {
     std::string out;
     ASSERT_TRUE(runText(run.host(), "state\nwait 2000\nstate\nsetting UserName\nsetting b_showSettings\n", out));
     EXPECT_EQ(out,
-              "frame=1 label= bookToPlay=menu MODE=ReadToMe launchNum=1\n"
-              "frame=178 label=mommyMenu1 bookToPlay=menu MODE=ReadToMe launchNum=1\n"
+              "frame=1 label= bookToPlay=menu MODE=ReadToMe launchNum=1 page=0 pageLabel=\n"
+              "frame=178 label=mommyMenu1 bookToPlay=menu MODE=ReadToMe launchNum=1 page=0 pageLabel=\n"
               "UserName=Child's Name\n"
               "b_showSettings=false\n");
 
@@ -55,13 +55,15 @@ TEST_F(HostSeam, TheProgramRunsTheAppByDefault) {
     };
     const Case cases[] = {
         {{},
-         "frame=178 label=mommyMenu1 bookToPlay=menu MODE=ReadToMe launchNum=1\nb_LaunchedFromWobblet=false\n"
+         "frame=178 label=mommyMenu1 bookToPlay=menu MODE=ReadToMe launchNum=1 page=0 "
+         "pageLabel=\nb_LaunchedFromWobblet=false\n"
          "b_showSettings=false\n"},
         {{"--launch-arg", "pellowin://wobblet/open"},
-         "frame=178 label=mommyMenu1 bookToPlay=menu MODE=ReadToMe launchNum=2\nb_LaunchedFromWobblet=true\n"
+         "frame=178 label=mommyMenu1 bookToPlay=menu MODE=ReadToMe launchNum=2 page=0 "
+         "pageLabel=\nb_LaunchedFromWobblet=true\n"
          "b_showSettings=false\n"},
         {{"--engineering"},
-         "frame=2 label= bookToPlay=menu MODE=ReadToMe launchNum=3\nb_LaunchedFromWobblet=false\n"
+         "frame=2 label= bookToPlay=menu MODE=ReadToMe launchNum=3 page=0 pageLabel=\nb_LaunchedFromWobblet=false\n"
          "b_showSettings=true\n"},
     };
     for (const Case& c : cases) {
