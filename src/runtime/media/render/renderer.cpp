@@ -83,6 +83,7 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
         target.width = w;
         target.height = h;
         target.stride = w * 4;
+        target.opaque = false;
         target.data.assign(static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(h), 0);
     }
     d.stats = {};
@@ -125,14 +126,17 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
         for (auto& r : damage.areas) cairo_rectangle(cr.get(), r.x, r.y, r.width, r.height);
         cairo_clip(cr.get());
     }
-    paintBackground(cr.get(), d.background);
-    TreePainter painter(cr.get(),
-                        {d.quality, &masks, stageToDevice, nullptr, damage.full ? std::vector<Rect>{} : damage.areas});
+    // Under an opaque picture that covers all that is drawn, nothing needs painting.
+    if (!damage.occluder) paintBackground(cr.get(), d.background);
+    TreePainter painter(cr.get(), {d.quality, &masks, stageToDevice, nullptr,
+                                   damage.full ? std::vector<Rect>{} : damage.areas, damage.occluder});
     for (auto& [top, device] : tops) painter.draw(*top, device);
     cr.reset();
     cairo_surface_flush(surface.get());
+    target.opaque = (d.background >> 24) == 0xff;
 
     d.stats.full = damage.full;
+    d.stats.fromOpaquePicture = damage.occluder != nullptr;
     if (damage.full) {
         d.stats.pixelsDrawn = std::int64_t(w) * h;
     } else {

@@ -29,7 +29,9 @@ public:
 
     // Draws the stage's tree and then its overlay layer into `target`, which is resized to
     // the stage's size times the stage scale (rounded) when it differs. With incremental
-    // drawing on, only the areas that changed since the last call are drawn again.
+    // drawing on, only the areas that changed since the last call are drawn again, and
+    // nothing under an opaque picture that covers them. Over an opaque background the
+    // picture is marked opaque.
     void renderStage(Stage& stage, PixelImage& target);
 
     // Draws `object` and its subtree into a new picture of width x height, `transform`
@@ -64,6 +66,8 @@ public:
     struct Stats {
         std::int64_t pixelsDrawn = 0;
         bool full = true;
+        // Drawing began at an opaque picture that hides all it drew (nothing under it painted).
+        bool fromOpaquePicture = false;
     };
     Stats lastStats() const;
 
