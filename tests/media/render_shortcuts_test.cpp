@@ -75,28 +75,38 @@ TEST_F(Shortcuts, NothingIsPaintedUnderAnOpaquePictureThatHidesAllThatIsDrawn) {
         {"not marked opaque", [&] { bitmap->setImage(stripes(160, 120, false)); }, false},
         {"marked again", [&] { bitmap->setImage(stripes(160, 120, true)); }, true},
         {"faded", [&] { cover->setAlpha(0.5); }, false},
-        {"in a faded group", [&] {
+        {"in a faded group",
+         [&] {
              cover->setAlpha(1);
              holder->addChild(rectShape(10, 10, 20, 20, 0x000000));
              holder->setAlpha(0.7);
-         }, false},
-        {"masked", [&] {
+         },
+         false},
+        {"masked",
+         [&] {
              holder->setAlpha(1);
              holder->setMask(root().addChild(circleShape(80, 60, 50, 0x00ff00)));
-         }, false},
-        {"turned", [&] {
+         },
+         false},
+        {"turned",
+         [&] {
              holder->setMask(nullptr);
              cover->setRotation(1);
-         }, false},
-        {"a half pixel off: the edge shows what is under it", [&] {
+         },
+         false},
+        {"a half pixel off: the edge shows what is under it",
+         [&] {
              cover->setRotation(0);
              cover->setX(0.5);
-         }, false},
+         },
+         false},
         {"upright and whole again", [&] { cover->setX(0); }, true},
-        {"a change beside a smaller picture", [&] {
+        {"a change beside a smaller picture",
+         [&] {
              cover->setScale(0.5);
              root().childAt(1)->setY(70);
-         }, false},
+         },
+         false},
     };
     for (const auto& c : cases) {
         c.change();
@@ -136,9 +146,9 @@ TEST_F(Shortcuts, AMaskedPictureLooksAsInAGroup) {
             holder->setScale(c.holderScale);
             root().addChild(holder);
             auto sheet = std::make_shared<Container>();
-            sheet->addChild(shapeOf({makePath(polyline({{10, 5}, {150, 5}, {120, 140}, {10, 140}}, true),
-                                              Fill::solid(0x00ff00)),
-                                     makePath(geometry::ellipse(170, 40, 25, 25), Fill::solid(0x00ff00))}));
+            sheet->addChild(
+                shapeOf({makePath(polyline({{10, 5}, {150, 5}, {120, 140}, {10, 140}}, true), Fill::solid(0x00ff00)),
+                         makePath(geometry::ellipse(170, 40, 25, 25), Fill::solid(0x00ff00))}));
             sheet->setX(-3.5);
             root().addChild(sheet);
             holder->setMask(sheet);

@@ -39,6 +39,18 @@ public:
     // and opacity apply; its position in the tree does not.
     std::shared_ptr<PixelImage> snapshot(const DisplayObject& object, const Matrix& transform, int width, int height);
 
+    // Draws the stage's tree and overlay whole, over the background, at stage scale 1 into
+    // `into` (resized to the stage's size when it differs, its memory kept when it fits).
+    // Leaves incremental drawing as it was.
+    void drawStageInto(Stage& stage, PixelImage& into);
+
+    // Copies the picture the last renderStage() drew into `into` (its memory kept when it
+    // fits): what the display shows now. false when nothing has been drawn. The picture given
+    // to that renderStage() must still exist, as a host's frame does for its renderer's life.
+    bool copyLastFrame(PixelImage& into) const;
+    // The size of the last renderStage() picture; 0 x 0 before the first.
+    PictureSize lastFrameSize() const;
+
     // The average colour of a picture, as a picture of 1 x 1.
     static std::shared_ptr<PixelImage> reduceToOnePixel(const PixelImage& image);
 
@@ -50,6 +62,10 @@ public:
     // picture is drawn again (docs/rendering.md). Off, every frame is drawn whole.
     void setIncremental(bool on);
     bool incremental() const;
+    // Pictures of large costly shapes kept between frames (docs/rendering.md). On unless set;
+    // off, every shape is drawn from its paths every time.
+    void setShapePictures(bool on);
+    bool shapePictures() const;
     // What the stage shows where nothing is drawn: premultiplied 0xAARRGGBB, opaque white
     // unless set. Snapshots start transparent whatever this is.
     void setBackground(std::uint32_t argb);
@@ -68,6 +84,8 @@ public:
         bool full = true;
         // Drawing began at an opaque picture that hides all it drew (nothing under it painted).
         bool fromOpaquePicture = false;
+        // Large shapes laid down from their kept pictures, and those drawn into new ones.
+        int shapePicturesReused = 0, shapePicturesMade = 0;
     };
     Stats lastStats() const;
 

@@ -51,11 +51,56 @@ void addStops(cairo_pattern_t* pattern, const std::vector<GradientStop>& stops, 
     }
 }
 
+// Cairo fills a path with a gradient span by span, each span setting the gradient up again,
+// which costs tens of times what the colours do on a tall shape. The colours are painted
+// once into a picture of the pixels the fill can touch (the same colours at the same pixel
+// centres), and the path is filled from that picture. false when there is nothing to fill.
+bool setPaintedGradient(cairo_t* cr, cairo_pattern_t* gradient, cairo::Surface& picture) {
+    double x1, y1, x2, y2, cx1, cy1, cx2, cy2;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);  // the path is kept in device space
+    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+    cairo_restore(cr);
+    const double left = std::floor(std::max(x1, cx1)), top = std::floor(std::max(y1, cy1));
+    const double right = std::ceil(std::min(x2, cx2)), bottom = std::ceil(std::min(y2, cy2));
+    if (!(right > left) || !(bottom > top)) return false;
+    picture.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(right - left), int(bottom - top)));
+    if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) return false;
+    {
+        cairo::Context pc(cairo_create(picture.get()));
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        cairo_matrix_t shift;
+        cairo_matrix_init_translate(&shift, -left, -top);
+        cairo_matrix_multiply(&m, &m, &shift);
+        cairo_set_matrix(pc.get(), &m);
+        cairo_set_source(pc.get(), gradient);
+        cairo_set_operator(pc.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_paint(pc.get());
+    }
+    cairo_surface_flush(picture.get());
+    // Set at the device space, so that the picture's pixels land on the same pixels (the
+    // source is part of the saved state, so the transform is put back by hand).
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, picture.get(), left, top);
+    cairo_set_matrix(cr, &user);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    return true;
+}
+
+// Gradients over fewer pixels than this are filled directly.
+constexpr double kPaintedGradientArea = 32.0 * 32.0;
+
 // Sets the fill's paint as the source, in the path's own coordinates (the current transform).
-void setFillSource(cairo_t* cr, const Fill& f, double alpha) {
+// The current path is the one to fill. false when nothing needs filling.
+bool setFillSource(cairo_t* cr, const Fill& f, double alpha, cairo::Surface& picture) {
     if (f.kind == Fill::Kind::Solid) {
         cairo::setColor(cr, f.color, alpha);
-        return;
+        return true;
     }
     const Color& last = f.stops.back().color;
     cairo::Pattern pattern;
@@ -63,19 +108,26 @@ void setFillSource(cairo_t* cr, const Fill& f, double alpha) {
         // A gradient without length has no direction: it shows its last colour.
         if (f.stops.size() < 2 || (f.from.x == f.to.x && f.from.y == f.to.y)) {
             cairo::setColor(cr, last, alpha);
-            return;
+            return true;
         }
         pattern.reset(cairo_pattern_create_linear(f.from.x, f.from.y, f.to.x, f.to.y));
     } else {
         if (f.stops.size() < 2 || !(f.radius > 0)) {
             cairo::setColor(cr, last, alpha);
-            return;
+            return true;
         }
         pattern.reset(cairo_pattern_create_radial(f.focus.x, f.focus.y, 0, f.center.x, f.center.y, f.radius));
     }
     addStops(pattern.get(), f.stops, alpha);
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+    double x1, y1, x2, y2;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_restore(cr);
+    if ((x2 - x1) * (y2 - y1) >= kPaintedGradientArea) return setPaintedGradient(cr, pattern.get(), picture);
     cairo_set_source(cr, pattern.get());
+    return true;
 }
 
 void setStrokeStyle(cairo_t* cr, const Stroke& s) {
@@ -112,11 +164,15 @@ void drawPaths(cairo_t* cr, const ShapeData& data, const Matrix& m, double alpha
         if (!fill && !stroke) continue;
         addPath(cr, p);
         if (fill) {
-            if (coverageOnly) cairo_set_source_rgba(cr, 0, 0, 0, 1);
-            else setFillSource(cr, p.fill, alpha);
             cairo_set_fill_rule(cr, p.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-            if (stroke) cairo_fill_preserve(cr);
-            else cairo_fill(cr);
+            cairo::Surface painted;  // a gradient's colours; lives until the fill is done
+            bool filling = true;
+            if (coverageOnly) cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            else filling = setFillSource(cr, p.fill, alpha, painted);
+            if (filling && stroke) cairo_fill_preserve(cr);
+            else if (filling) cairo_fill(cr);
+            // The source may point at the painted picture: drop it before the picture goes.
+            cairo_set_source_rgba(cr, 0, 0, 0, 0);
         }
         if (stroke) {
             setStrokeStyle(cr, p.stroke);

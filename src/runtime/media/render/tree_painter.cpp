@@ -10,6 +10,7 @@
 #include "runtime/display/video_surface.h"
 #include "runtime/media/render/cairo_util.h"
 #include "runtime/media/render/shape_painter.h"
+#include "runtime/media/render/shape_pictures.h"
 #include "runtime/media/text/text_engine.h"
 
 namespace rt {
@@ -201,7 +202,8 @@ void TreePainter::drawContent(const DisplayObject& object, const Matrix& device,
 
 void TreePainter::drawLeaf(const DisplayObject& object, const Matrix& device, double alpha) {
     if (auto* shape = dynamic_cast<const Shape*>(&object)) {
-        paintShape(cr_, shape->data(), device, alpha);
+        if (!options_.shapePictures || !options_.shapePictures->draw(cr_, shape->data(), device, alpha))
+            paintShape(cr_, shape->data(), device, alpha);
     } else if (auto* bitmap = dynamic_cast<const Bitmap*>(&object)) {
         if (bitmap->image()) drawPicture(*bitmap->image(), device, bitmap->smoothing(), alpha);
     } else if (auto* video = dynamic_cast<const VideoSurface*>(&object)) {

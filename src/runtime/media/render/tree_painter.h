@@ -15,6 +15,7 @@
 namespace rt {
 
 class DisplayObject;
+class ShapePictures;
 struct PixelImage;
 
 class TreePainter {
@@ -33,6 +34,8 @@ public:
         // An object that hides all that is drawn before it (an opaque picture over the
         // areas): drawing starts with it. None: everything is drawn.
         const DisplayObject* firstDrawn = nullptr;
+        // Pictures of large shapes kept between drawings; none: every shape is drawn anew.
+        ShapePictures* shapePictures = nullptr;
     };
 
     TreePainter(cairo_t* cr, Options options);
