@@ -160,3 +160,92 @@ TEST_F(Shortcuts, AMaskedPictureLooksAsInAGroup) {
 
 }  // namespace
 }  // namespace rt::test
+
+namespace rt::test {
+namespace {
+
+std::shared_ptr<Shape> gradientSquare(double side, std::uint32_t from, std::uint32_t to) {
+    return shapeOf({makePath(geometry::rect(0, 0, side, side),
+                             Fill::linear({0, 0}, {side, side}, {{0, {from, 1}}, {1, {to, 1}}}))});
+}
+
+// A large gradient laid down from its kept picture looks as drawn anew, and the picture is
+// drawn again when the drawing, its scale or its place within a pixel changes.
+TEST_F(Shortcuts, AShapesPictureIsKeptUntilItsDrawingOrScaleChanges) {
+    makeStage(320, 320);
+    auto square = gradientSquare(260, 0x3a86ff, 0xfcbf49);
+    root().addChild(square);
+    root().addChild(circleShape(40, 40, 20, 0xd62828));
+    Renderer reference;
+    reference.setIncremental(false);
+    reference.setShapePictures(false);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int reused, made;
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}, 0, 1},
+        {"moved by whole pixels", [&] { square->setPosition(12, 7); }, 1, 0},
+        {"moved within a pixel", [&] { square->setX(12.5); }, 0, 1},
+        {"scaled", [&] { square->setScale(1.1); }, 0, 1},
+        {"faded", [&] { square->setAlpha(0.5); }, 1, 0},
+        {"its drawing changed from code",
+         [&] {
+             square->setAlpha(1);
+             square->graphics().beginGradientFill(
+                 Fill::linear({0, 0}, {0, 200}, {{0, {0x2a9d8f, 1}}, {1, {0x264653, 1}}}));
+             square->graphics().drawRect(100, 100, 150, 150);
+             square->graphics().endFill();
+         },
+         0, 1},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        renderer.setIncremental(false);  // every frame draws the square
+        render();
+        PixelImage expected;
+        reference.renderStage(*stage, expected);
+        EXPECT_TRUE(imagesMatch(frame, expected, {2, 0.0})) << step.what;
+        EXPECT_EQ(renderer.lastStats().shapePicturesReused, step.reused) << step.what;
+        EXPECT_EQ(renderer.lastStats().shapePicturesMade, step.made) << step.what;
+    }
+}
+
+// What the turner asks of the renderer: the display's picture copied, and the stage drawn
+// whole into a kept picture, which takes a new size with the stage.
+TEST_F(Shortcuts, TheShownPictureIsCopiedAndTheStageDrawnIntoAKeptPicture) {
+    makeStage(120, 90);
+    PixelImage copy;
+    EXPECT_FALSE(renderer.copyLastFrame(copy));
+    root().addChild(gradientSquare(70, 0x2a9d8f, 0xe76f51))->setPosition(10, 5);
+    root().addChild(circleShape(90, 60, 25, 0x264653, 0.7));
+    render();
+    ASSERT_TRUE(renderer.copyLastFrame(copy));
+    EXPECT_TRUE(imagesMatch(copy, frame, {0, 0.0}));
+    EXPECT_TRUE(copy.opaque);
+
+    PixelImage kept;
+    renderer.drawStageInto(*stage, kept);
+    EXPECT_TRUE(imagesMatch(kept, frame, {0, 0.0}));
+    EXPECT_TRUE(kept.opaque);
+    const std::uint8_t* memory = kept.data.data();
+    root().childAt(1)->setX(30);
+    renderer.drawStageInto(*stage, kept);
+    EXPECT_EQ(kept.data.data(), memory);  // the same pixels' memory
+    render();
+    EXPECT_TRUE(imagesMatch(kept, frame, {0, 0.0}));
+
+    stage->resize(150, 100);
+    render();
+    renderer.drawStageInto(*stage, kept);
+    ASSERT_TRUE(renderer.copyLastFrame(copy));
+    for (const PixelImage* p : {&kept, &copy}) {
+        EXPECT_EQ(p->width, 150);
+        EXPECT_EQ(p->height, 100);
+        EXPECT_TRUE(imagesMatch(*p, frame, {0, 0.0}));
+    }
+}
+
+}  // namespace
+}  // namespace rt::test

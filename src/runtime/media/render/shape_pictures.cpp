@@ -74,8 +74,8 @@ bool ShapePictures::draw(cairo_t* cr, const ShapeData& data, const Matrix& m, do
     auto it = entries_.find(key.value());
     if (it == entries_.end()) {
         evictFor(bytes);
-        cairo::Surface picture(
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(bounds.width), static_cast<int>(bounds.height)));
+        cairo::Surface picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(bounds.width),
+                                                          static_cast<int>(bounds.height)));
         if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) return false;
         {
             cairo::Context pc(cairo_create(picture.get()));
