@@ -169,8 +169,9 @@ std::shared_ptr<Shape> gradientSquare(double side, std::uint32_t from, std::uint
                              Fill::linear({0, 0}, {side, side}, {{0, {from, 1}}, {1, {to, 1}}}))});
 }
 
-// A large gradient laid down from its kept picture looks as drawn anew, and the picture is
-// drawn again when the drawing, its scale or its place within a pixel changes.
+// A large gradient laid down from its kept picture looks as drawn anew; the picture is made
+// the second time the shape is drawn the same way, and not used once the drawing, its scale
+// or its place within a pixel changes.
 TEST_F(Shortcuts, AShapesPictureIsKeptUntilItsDrawingOrScaleChanges) {
     makeStage(320, 320);
     auto square = gradientSquare(260, 0x3a86ff, 0xfcbf49);
@@ -185,10 +186,13 @@ TEST_F(Shortcuts, AShapesPictureIsKeptUntilItsDrawingOrScaleChanges) {
         int reused, made;
     };
     const Step steps[] = {
-        {"the first frame", [] {}, 0, 1},
+        {"the first frame: drawn from its paths", [] {}, 0, 0},
+        {"the same again: a picture", [] {}, 0, 1},
         {"moved by whole pixels", [&] { square->setPosition(12, 7); }, 1, 0},
-        {"moved within a pixel", [&] { square->setX(12.5); }, 0, 1},
-        {"scaled", [&] { square->setScale(1.1); }, 0, 1},
+        {"moved within a pixel", [&] { square->setX(12.5); }, 0, 0},
+        {"and again", [] {}, 0, 1},
+        {"scaled", [&] { square->setScale(1.1); }, 0, 0},
+        {"back to its first scale and place", [&] { square->setScale(1), square->setX(12); }, 1, 0},
         {"faded", [&] { square->setAlpha(0.5); }, 1, 0},
         {"its drawing changed from code",
          [&] {
@@ -198,7 +202,8 @@ TEST_F(Shortcuts, AShapesPictureIsKeptUntilItsDrawingOrScaleChanges) {
              square->graphics().drawRect(100, 100, 150, 150);
              square->graphics().endFill();
          },
-         0, 1},
+         0, 0},
+        {"the new drawing again", [] {}, 0, 1},
     };
     for (const auto& step : steps) {
         step.change();

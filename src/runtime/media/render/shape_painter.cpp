@@ -69,6 +69,23 @@ bool setPaintedGradient(cairo_t* cr, cairo_pattern_t* gradient, cairo::Surface& 
     if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) return false;
     {
         cairo::Context pc(cairo_create(picture.get()));
+        // Only the pixels the clip lets through are painted (incremental frames clip to a few
+        // small areas).
+        cairo_matrix_t user;
+        cairo_get_matrix(cr, &user);
+        cairo_identity_matrix(cr);  // the clip's rectangles in device space
+        cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+        cairo_set_matrix(cr, &user);
+        if (clip) {
+            if (clip->status == CAIRO_STATUS_SUCCESS) {
+                for (int i = 0; i < clip->num_rectangles; ++i) {
+                    const cairo_rectangle_t& r = clip->rectangles[i];
+                    cairo_rectangle(pc.get(), r.x - left, r.y - top, r.width, r.height);
+                }
+                cairo_clip(pc.get());
+            }
+            cairo_rectangle_list_destroy(clip);
+        }
         cairo_matrix_t m;
         cairo_get_matrix(cr, &m);
         cairo_matrix_t shift;

@@ -73,6 +73,13 @@ bool ShapePictures::draw(cairo_t* cr, const ShapeData& data, const Matrix& m, do
 
     auto it = entries_.find(key.value());
     if (it == entries_.end()) {
+        // A shape that changes every time it is drawn (an animated scale, a slow drift within
+        // a pixel) would cost a picture each time: only one drawn the same way twice gets one.
+        if (seen_.erase(key.value()) == 0) {
+            if (seen_.size() >= kSeenLimit) seen_.clear();
+            seen_.insert(key.value());
+            return false;
+        }
         evictFor(bytes);
         cairo::Surface picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(bounds.width),
                                                           static_cast<int>(bounds.height)));
@@ -114,6 +121,7 @@ void ShapePictures::evictFor(std::size_t bytes) {
 }
 
 void ShapePictures::clear() {
+    seen_.clear();
     entries_.clear();
     byUse_.clear();
     bytes_ = 0;

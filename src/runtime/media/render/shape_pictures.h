@@ -1,15 +1,17 @@
 #pragma once
-// Pictures of large, costly shapes (gradients, long paths) as they were last drawn at a device
-// transform: drawn once at display resolution and laid down again while the drawing and the
-// transform's scale, turn and position within a pixel stay the same; a change of any of them
-// draws a new picture. A move by whole pixels reuses the picture. Pictures not used for the
-// longest time go first when the memory budget is reached.
+// Pictures of large, costly shapes (gradients, long paths) as they were drawn at a device
+// transform: made the second time a shape is drawn the same way, at display resolution, and
+// laid down again while the drawing and the transform's scale, turn and position within a
+// pixel stay the same; a change of any of them draws the shape from its paths again. A move
+// by whole pixels reuses the picture. Pictures not used for the longest time go first when
+// the memory budget is reached.
 
 #include <cairo.h>
 
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "runtime/base/geometry.h"
 #include "runtime/media/render/cairo_util.h"
@@ -45,6 +47,9 @@ private:
     };
     void evictFor(std::size_t bytes);
 
+    static constexpr std::size_t kSeenLimit = 4096;
+    // Drawings seen once at their transform, not yet given a picture.
+    std::unordered_set<std::uint64_t> seen_;
     std::unordered_map<std::uint64_t, Entry> entries_;
     std::list<std::uint64_t> byUse_;  // most recently used first
     std::size_t bytes_ = 0;
