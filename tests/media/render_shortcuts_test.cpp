@@ -19,13 +19,13 @@ std::shared_ptr<PixelImage> stripes(int w, int h, bool markOpaque) {
 class Shortcuts : public RenderTest {
 protected:
     // The incremental renderer (which takes the shortcuts) against one drawing whole frames.
-    ::testing::AssertionResult sameAsReference(const std::string& step) {
+    ::testing::AssertionResult sameAsReference(const std::string& step, int channelTolerance = 0) {
         render();
         PixelImage full;
         Renderer reference;
         reference.setIncremental(false);
         reference.renderStage(*stage, full);
-        auto result = imagesMatch(frame, full, {0, 0.0});
+        auto result = imagesMatch(frame, full, {channelTolerance, 0.0});
         if (!result) result << " after: " << step;
         return result;
     }
@@ -214,6 +214,29 @@ TEST_F(Shortcuts, AShapesPictureIsKeptUntilItsDrawingOrScaleChanges) {
         EXPECT_TRUE(imagesMatch(frame, expected, {2, 0.0})) << step.what;
         EXPECT_EQ(renderer.lastStats().shapePicturesReused, step.reused) << step.what;
         EXPECT_EQ(renderer.lastStats().shapePicturesMade, step.made) << step.what;
+    }
+}
+
+// Gradients paint their colours only where the clip lets them: incremental frames with damage
+// in far corners, over linear and radial gradients, give the whole frame's pixels (to one
+// step of a channel).
+TEST_F(Shortcuts, GradientsDrawnInPiecesMatchTheWholeFrame) {
+    makeStage(300, 240);
+    root().addChild(shapeOf({makePath(geometry::rect(0, 0, 300, 240),
+                                      Fill::linear({0, 0}, {300, 60}, {{0, {0x3a86ff, 1}}, {1, {0xffbe0b, 0.8}}}))}));
+    root().addChild(shapeOf({makePath(geometry::ellipse(150, 120, 110, 90),
+                                      Fill::radial({150, 120}, 110, {{0, {0xff006e, 1}}, {1, {0x8338ec, 0.5}}}))}));
+    renderer.setShapePictures(false);  // each gradient filled in the frame's own clip
+    auto a = root().addChild(circleShape(30, 30, 24, 0x000000));
+    auto b = root().addChild(circleShape(270, 210, 24, 0xffffff));
+    ASSERT_TRUE(sameAsReference("the first frame"));
+    for (int i = 1; i <= 3; ++i) {
+        a->setX(i * 3.5);
+        b->setY(-i * 2.25);
+        // Pixman steps a gradient along each span from its start: a span cut at another
+        // place may round a channel the other way.
+        EXPECT_TRUE(sameAsReference("two corners moved", 1));
+        EXPECT_FALSE(renderer.lastStats().full);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "runtime/media/render/cairo_util.h"
 #include "runtime/media/render/draw_rules.h"
@@ -51,45 +52,61 @@ void addStops(cairo_pattern_t* pattern, const std::vector<GradientStop>& stops, 
     }
 }
 
+// Gradients over fewer pixels than this are filled directly.
+constexpr double kPaintedGradientArea = 32.0 * 32.0;
+
+// The device pixels a fill of the current path can touch within the clip, as whole-pixel
+// rectangles (the clip's own when it is made of rectangles, as incremental frames' is).
+std::vector<Rect> fillAreas(cairo_t* cr) {
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_identity_matrix(cr);  // the path and the clip in device space
+    double x1, y1, x2, y2;
+    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    const Rect fill = pixelAligned({x1, y1, x2 - x1, y2 - y1});
+    std::vector<Rect> areas;
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    if (clip && clip->status == CAIRO_STATUS_SUCCESS) {
+        for (int i = 0; i < clip->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = clip->rectangles[i];
+            Rect a = pixelAligned({r.x, r.y, r.width, r.height}).intersect(fill);
+            if (!a.empty()) areas.push_back(a);
+        }
+    } else {
+        double cx1, cy1, cx2, cy2;
+        cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+        Rect a = pixelAligned({cx1, cy1, cx2 - cx1, cy2 - cy1}).intersect(fill);
+        if (!a.empty()) areas.push_back(a);
+    }
+    if (clip) cairo_rectangle_list_destroy(clip);
+    cairo_set_matrix(cr, &user);
+    return areas;
+}
+
 // Cairo fills a path with a gradient span by span, each span setting the gradient up again,
 // which costs tens of times what the colours do on a tall shape. The colours are painted
 // once into a picture of the pixels the fill can touch (the same colours at the same pixel
-// centres), and the path is filled from that picture. false when there is nothing to fill.
+// centres), and the path is filled from that picture. false when the gradient is better set
+// as it is (a small area).
 bool setPaintedGradient(cairo_t* cr, cairo_pattern_t* gradient, cairo::Surface& picture) {
-    double x1, y1, x2, y2, cx1, cy1, cx2, cy2;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);  // the path is kept in device space
-    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
-    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
-    cairo_restore(cr);
-    const double left = std::floor(std::max(x1, cx1)), top = std::floor(std::max(y1, cy1));
-    const double right = std::ceil(std::min(x2, cx2)), bottom = std::ceil(std::min(y2, cy2));
-    if (!(right > left) || !(bottom > top)) return false;
-    picture.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(right - left), int(bottom - top)));
+    const std::vector<Rect> areas = fillAreas(cr);
+    double pixels = 0;
+    Rect box;
+    for (const Rect& a : areas) {
+        pixels += a.width * a.height;
+        box = box.unite(a);
+    }
+    if (pixels < kPaintedGradientArea) return false;
+    picture.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(box.width), int(box.height)));
     if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) return false;
     {
         cairo::Context pc(cairo_create(picture.get()));
-        // Only the pixels the clip lets through are painted (incremental frames clip to a few
-        // small areas).
-        cairo_matrix_t user;
-        cairo_get_matrix(cr, &user);
-        cairo_identity_matrix(cr);  // the clip's rectangles in device space
-        cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-        cairo_set_matrix(cr, &user);
-        if (clip) {
-            if (clip->status == CAIRO_STATUS_SUCCESS) {
-                for (int i = 0; i < clip->num_rectangles; ++i) {
-                    const cairo_rectangle_t& r = clip->rectangles[i];
-                    cairo_rectangle(pc.get(), r.x - left, r.y - top, r.width, r.height);
-                }
-                cairo_clip(pc.get());
-            }
-            cairo_rectangle_list_destroy(clip);
-        }
+        for (const Rect& a : areas) cairo_rectangle(pc.get(), a.x - box.x, a.y - box.y, a.width, a.height);
+        cairo_clip(pc.get());
         cairo_matrix_t m;
         cairo_get_matrix(cr, &m);
         cairo_matrix_t shift;
-        cairo_matrix_init_translate(&shift, -left, -top);
+        cairo_matrix_init_translate(&shift, -box.x, -box.y);
         cairo_matrix_multiply(&m, &m, &shift);
         cairo_set_matrix(pc.get(), &m);
         cairo_set_source(pc.get(), gradient);
@@ -102,22 +119,19 @@ bool setPaintedGradient(cairo_t* cr, cairo_pattern_t* gradient, cairo::Surface& 
     cairo_matrix_t user;
     cairo_get_matrix(cr, &user);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, picture.get(), left, top);
+    cairo_set_source_surface(cr, picture.get(), box.x, box.y);
     cairo_set_matrix(cr, &user);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     return true;
 }
 
-// Gradients over fewer pixels than this are filled directly.
-constexpr double kPaintedGradientArea = 32.0 * 32.0;
-
 // Sets the fill's paint as the source, in the path's own coordinates (the current transform).
-// The current path is the one to fill. false when nothing needs filling.
-bool setFillSource(cairo_t* cr, const Fill& f, double alpha, cairo::Surface& picture) {
+// The current path is the one to fill.
+void setFillSource(cairo_t* cr, const Fill& f, double alpha, cairo::Surface& picture) {
     if (f.kind == Fill::Kind::Solid) {
         cairo::setColor(cr, f.color, alpha);
-        return true;
+        return;
     }
     const Color& last = f.stops.back().color;
     cairo::Pattern pattern;
@@ -125,26 +139,19 @@ bool setFillSource(cairo_t* cr, const Fill& f, double alpha, cairo::Surface& pic
         // A gradient without length has no direction: it shows its last colour.
         if (f.stops.size() < 2 || (f.from.x == f.to.x && f.from.y == f.to.y)) {
             cairo::setColor(cr, last, alpha);
-            return true;
+            return;
         }
         pattern.reset(cairo_pattern_create_linear(f.from.x, f.from.y, f.to.x, f.to.y));
     } else {
         if (f.stops.size() < 2 || !(f.radius > 0)) {
             cairo::setColor(cr, last, alpha);
-            return true;
+            return;
         }
         pattern.reset(cairo_pattern_create_radial(f.focus.x, f.focus.y, 0, f.center.x, f.center.y, f.radius));
     }
     addStops(pattern.get(), f.stops, alpha);
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
-    double x1, y1, x2, y2;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
-    cairo_restore(cr);
-    if ((x2 - x1) * (y2 - y1) >= kPaintedGradientArea) return setPaintedGradient(cr, pattern.get(), picture);
-    cairo_set_source(cr, pattern.get());
-    return true;
+    if (!setPaintedGradient(cr, pattern.get(), picture)) cairo_set_source(cr, pattern.get());
 }
 
 void setStrokeStyle(cairo_t* cr, const Stroke& s) {
@@ -183,11 +190,10 @@ void drawPaths(cairo_t* cr, const ShapeData& data, const Matrix& m, double alpha
         if (fill) {
             cairo_set_fill_rule(cr, p.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
             cairo::Surface painted;  // a gradient's colours; lives until the fill is done
-            bool filling = true;
             if (coverageOnly) cairo_set_source_rgba(cr, 0, 0, 0, 1);
-            else filling = setFillSource(cr, p.fill, alpha, painted);
-            if (filling && stroke) cairo_fill_preserve(cr);
-            else if (filling) cairo_fill(cr);
+            else setFillSource(cr, p.fill, alpha, painted);
+            if (stroke) cairo_fill_preserve(cr);
+            else cairo_fill(cr);
             // The source may point at the painted picture: drop it before the picture goes.
             cairo_set_source_rgba(cr, 0, 0, 0, 0);
         }
