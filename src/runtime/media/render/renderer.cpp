@@ -109,6 +109,7 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
     }
     d.stats = {};
     d.shapePictures.takeCounts();  // counts of this frame only
+    d.shapePictures.nextDrawing();
     if (w == 0 || h == 0) return;
 
     MaskSet masks;
@@ -183,6 +184,7 @@ std::shared_ptr<PixelImage> Renderer::snapshot(const DisplayObject& object, cons
     Matrix stageToDevice = drawableMatrix(global) ? transform * global.inverted() : transform;
     cairo::Context cr(cairo_create(surface.get()));
     impl_->prepare(cr.get());
+    impl_->shapePictures.nextDrawing();
     TreePainter painter(cr.get(), {impl_->quality,
                                    &masks,
                                    stageToDevice,
@@ -207,6 +209,7 @@ void Renderer::drawStageInto(Stage& stage, PixelImage& into) {
     cairo::Context cr(cairo_create(surface.get()));
     impl_->prepare(cr.get());
     paintBackground(cr.get(), impl_->background);
+    impl_->shapePictures.nextDrawing();
     TreePainter painter(cr.get(), {impl_->quality,
                                    &masks,
                                    Matrix{},

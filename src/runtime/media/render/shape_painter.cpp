@@ -52,7 +52,9 @@ void addStops(cairo_pattern_t* pattern, const std::vector<GradientStop>& stops, 
     }
 }
 
-// Gradients over fewer pixels than this are filled directly.
+// Gradients over fewer pixels than this are filled directly: on a small area the spans cost
+// little, and painting the colours over a whole rectangle can cost more than the shape's own
+// pixels (a ring, a slanting stroke).
 constexpr double kPaintedGradientArea = 32.0 * 32.0;
 
 // The device pixels a fill of the current path can touch within the clip, as whole-pixel

@@ -73,13 +73,16 @@ bool ShapePictures::draw(cairo_t* cr, const ShapeData& data, const Matrix& m, do
 
     auto it = entries_.find(key.value());
     if (it == entries_.end()) {
-        // A shape that changes every time it is drawn (an animated scale, a slow drift within
-        // a pixel) would cost a picture each time: only one drawn the same way twice gets one.
-        if (seen_.erase(key.value()) == 0) {
+        // A shape that changes every time it is drawn (an animated scale, a drift within a
+        // pixel, a loop that comes back to a place now and then) would cost a picture each
+        // time: only one drawn the same way in two drawings in a row gets one.
+        auto seen = seen_.find(key.value());
+        if (seen == seen_.end() || seen->second + 1 < drawing_) {
             if (seen_.size() >= kSeenLimit) seen_.clear();
-            seen_.insert(key.value());
+            seen_[key.value()] = drawing_;
             return false;
         }
+        seen_.erase(seen);
         evictFor(bytes);
         cairo::Surface picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(bounds.width),
                                                           static_cast<int>(bounds.height)));
@@ -126,6 +129,8 @@ void ShapePictures::clear() {
     byUse_.clear();
     bytes_ = 0;
 }
+
+void ShapePictures::nextDrawing() { ++drawing_; }
 
 ShapePictures::Counts ShapePictures::takeCounts() {
     Counts c = counts_;

@@ -1,6 +1,6 @@
 #pragma once
 // Pictures of large, costly shapes (gradients, long paths) as they were drawn at a device
-// transform: made the second time a shape is drawn the same way, at display resolution, and
+// transform: made when a shape is drawn the same way in two frames in a row, at display resolution, and
 // laid down again while the drawing and the transform's scale, turn and position within a
 // pixel stay the same; a change of any of them draws the shape from its paths again. A move
 // by whole pixels reuses the picture. Pictures not used for the longest time go first when
@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "runtime/base/geometry.h"
 #include "runtime/media/render/cairo_util.h"
@@ -31,6 +30,8 @@ public:
     // worth one; false when it is not (the caller draws the shape itself).
     bool draw(cairo_t* cr, const ShapeData& data, const Matrix& m, double alpha);
     void clear();
+    // A new frame or snapshot begins.
+    void nextDrawing();
 
     // Pictures laid down and drawn anew since the last takeCounts().
     struct Counts {
@@ -49,7 +50,8 @@ private:
 
     static constexpr std::size_t kSeenLimit = 4096;
     // Drawings seen once at their transform, not yet given a picture.
-    std::unordered_set<std::uint64_t> seen_;
+    std::unordered_map<std::uint64_t, std::uint64_t> seen_;  // drawing it was seen in
+    std::uint64_t drawing_ = 0;
     std::unordered_map<std::uint64_t, Entry> entries_;
     std::list<std::uint64_t> byUse_;  // most recently used first
     std::size_t bytes_ = 0;
