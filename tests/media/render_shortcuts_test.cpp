@@ -149,6 +149,8 @@ TEST_F(Shortcuts, AMaskedPictureLooksAsInAGroup) {
             sheet->addChild(
                 shapeOf({makePath(polyline({{10, 5}, {150, 5}, {120, 140}, {10, 140}}, true), Fill::solid(0x00ff00)),
                          makePath(geometry::ellipse(170, 40, 25, 25), Fill::solid(0x00ff00))}));
+            sheet->childAt(0)->setPosition(4, 2.5);  // the sheet's cells stand inside it
+            sheet->childAt(0)->setScale(1.05);
             sheet->setX(-3.5);
             root().addChild(sheet);
             holder->setMask(sheet);

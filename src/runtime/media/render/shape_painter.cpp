@@ -183,7 +183,11 @@ void setStrokeStyle(cairo_t* cr, const Stroke& s) {
     cairo_set_miter_limit(cr, kMiterLimit);
 }
 
-void drawPaths(cairo_t* cr, const ShapeData& data, const Matrix& m, double alpha, bool coverageOnly) {
+// What the parts are drawn with: their own paints, opaque black (a mask's coverage), or the
+// source already set.
+enum class Paint { Own, Coverage, Source };
+
+void drawPaths(cairo_t* cr, const ShapeData& data, const Matrix& m, double alpha, Paint paint) {
     cairo::setMatrix(cr, m);
     for (const auto& p : data.paths) {
         bool fill = hasFill(p), stroke = hasStroke(p);
@@ -192,17 +196,17 @@ void drawPaths(cairo_t* cr, const ShapeData& data, const Matrix& m, double alpha
         if (fill) {
             cairo_set_fill_rule(cr, p.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
             cairo::Surface painted;  // a gradient's colours; lives until the fill is done
-            if (coverageOnly) cairo_set_source_rgba(cr, 0, 0, 0, 1);
-            else setFillSource(cr, p.fill, alpha, painted);
+            if (paint == Paint::Coverage) cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            else if (paint == Paint::Own) setFillSource(cr, p.fill, alpha, painted);
             if (stroke) cairo_fill_preserve(cr);
             else cairo_fill(cr);
             // The source may point at the painted picture: drop it before the picture goes.
-            cairo_set_source_rgba(cr, 0, 0, 0, 0);
+            if (painted) cairo_set_source_rgba(cr, 0, 0, 0, 0);
         }
         if (stroke) {
             setStrokeStyle(cr, p.stroke);
-            if (coverageOnly) cairo_set_source_rgba(cr, 0, 0, 0, 1);
-            else cairo::setColor(cr, p.stroke.color, alpha);
+            if (paint == Paint::Coverage) cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            else if (paint == Paint::Own) cairo::setColor(cr, p.stroke.color, alpha);
             cairo_stroke(cr);
         }
     }
@@ -216,7 +220,7 @@ void paintShape(cairo_t* cr, const ShapeData& data, const Matrix& m, double alph
     for (const auto& p : data.paths) parts += int(hasFill(p)) + int(hasStroke(p));
     if (parts == 0) return;
     if (alpha >= 1 || parts == 1) {
-        drawPaths(cr, data, m, alpha, false);
+        drawPaths(cr, data, m, alpha, Paint::Own);
         return;
     }
     // Parts that overlap must not show through each other: draw them opaque into a group
@@ -225,13 +229,19 @@ void paintShape(cairo_t* cr, const ShapeData& data, const Matrix& m, double alph
     cairo::deviceRectangle(cr, pixelAligned(shapePaintBounds(data, m)));
     cairo_clip(cr);
     cairo_push_group(cr);
-    drawPaths(cr, data, m, 1, false);
+    drawPaths(cr, data, m, 1, Paint::Own);
     cairo_pop_group_to_source(cr);
     cairo_identity_matrix(cr);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
 }
 
-void paintShapeCoverage(cairo_t* cr, const ShapeData& data, const Matrix& m) { drawPaths(cr, data, m, 1, true); }
+void paintShapeCoverage(cairo_t* cr, const ShapeData& data, const Matrix& m) {
+    drawPaths(cr, data, m, 1, Paint::Coverage);
+}
+
+void paintSourceThroughShape(cairo_t* cr, const ShapeData& data, const Matrix& m) {
+    drawPaths(cr, data, m, 1, Paint::Source);
+}
 
 }  // namespace rt

@@ -147,11 +147,41 @@ bool TreePainter::maskPictureDirectly(const DisplayObject& object, const Matrix&
     cairo_clip(cr_);
     // Both patterns are placed in device space.
     cairo_identity_matrix(cr_);
+    Matrix shapeDevice;
+    const Shape* sheet = image.opaque ? soleMaskShape(mask, shapeDevice) : nullptr;
+    if (sheet) {
+        // An opaque picture laid down part by part through one plain shape covers exactly as
+        // through the shape's coverage, without the coverage's own picture.
+        cairo_set_source(cr_, picture.get());
+        paintSourceThroughShape(cr_, sheet->data(), shapeDevice);
+        return true;
+    }
     cairo_pattern_t* coverage = maskPattern(mask);
     cairo_set_source(cr_, picture.get());
     cairo_mask(cr_, coverage);
     cairo_pattern_destroy(coverage);
     return true;
+}
+
+// A mask that is one shown shape (alone, or the one shown child of its containers), not
+// itself masked, and its device transform; null for any other.
+const Shape* TreePainter::soleMaskShape(const DisplayObject& mask, Matrix& device) const {
+    if (mask.mask()) return nullptr;
+    const DisplayObject* at = &mask;
+    device = maskDevice(mask);
+    while (auto* c = at->asContainer()) {
+        const DisplayObject* only = nullptr;
+        for (auto& child : c->children()) {
+            if (!child->visible() || options_.masks->count(child.get())) continue;
+            if (only) return nullptr;
+            only = child.get();
+        }
+        if (!only || only->mask()) return nullptr;
+        device = device * only->localMatrix();
+        at = only;
+    }
+    auto* shape = dynamic_cast<const Shape*>(at);
+    return shape && drawableMatrix(device) ? shape : nullptr;
 }
 
 cairo_filter_t TreePainter::pictureFilter(bool smoothing) const {

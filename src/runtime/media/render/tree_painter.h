@@ -15,6 +15,7 @@
 namespace rt {
 
 class DisplayObject;
+class Shape;
 class ShapePictures;
 struct PixelImage;
 
@@ -51,6 +52,7 @@ private:
     bool maskPictureDirectly(const DisplayObject& object, const Matrix& device, double alpha,
                              const DisplayObject& mask);
     cairo_filter_t pictureFilter(bool smoothing) const;
+    const Shape* soleMaskShape(const DisplayObject& mask, Matrix& device) const;
     void drawContent(const DisplayObject& object, const Matrix& device, double alpha);
     void drawLeaf(const DisplayObject& object, const Matrix& device, double alpha);
     void drawPicture(const PixelImage& image, const Matrix& device, bool smoothing, double alpha);
