@@ -223,14 +223,15 @@ TEST_F(Shortcuts, AShapesPictureIsKeptUntilItsDrawingOrScaleChanges) {
 // in far corners, over linear and radial gradients, give the whole frame's pixels (to one
 // step of a channel).
 TEST_F(Shortcuts, GradientsDrawnInPiecesMatchTheWholeFrame) {
-    makeStage(300, 240);
-    root().addChild(shapeOf({makePath(geometry::rect(0, 0, 300, 240),
-                                      Fill::linear({0, 0}, {300, 60}, {{0, {0x3a86ff, 1}}, {1, {0xffbe0b, 0.8}}}))}));
-    root().addChild(shapeOf({makePath(geometry::ellipse(150, 120, 110, 90),
-                                      Fill::radial({150, 120}, 110, {{0, {0xff006e, 1}}, {1, {0x8338ec, 0.5}}}))}));
+    makeStage(640, 640);
+    root().addChild(shapeOf({makePath(geometry::rect(0, 0, 640, 640),
+                                      Fill::linear({0, 0}, {640, 120}, {{0, {0x3a86ff, 1}}, {1, {0xffbe0b, 0.8}}}))}));
+    root().addChild(shapeOf({makePath(geometry::ellipse(320, 320, 300, 310),
+                                      Fill::radial({320, 320}, 300, {{0, {0xff006e, 1}}, {1, {0x8338ec, 0.5}}}))}));
     renderer.setShapePictures(false);  // each gradient filled in the frame's own clip
-    auto a = root().addChild(circleShape(30, 30, 24, 0x000000));
-    auto b = root().addChild(circleShape(270, 210, 24, 0xffffff));
+    // Two tall bars in far corners: two large damaged areas a frame.
+    auto a = root().addChild(rectShape(10, 10, 120, 300, 0x000000, 0.5));
+    auto b = root().addChild(rectShape(510, 330, 120, 300, 0xffffff, 0.5));
     ASSERT_TRUE(sameAsReference("the first frame"));
     for (int i = 1; i <= 3; ++i) {
         a->setX(i * 3.5);

@@ -52,20 +52,33 @@ void addStops(cairo_pattern_t* pattern, const std::vector<GradientStop>& stops, 
     }
 }
 
-// Gradients over fewer pixels than this are filled directly: on a small area the spans cost
-// little, and painting the colours over a whole rectangle can cost more than the shape's own
-// pixels (a ring, a slanting stroke).
-constexpr double kPaintedGradientArea = 32.0 * 32.0;
+// Cairo's cost per span shows on tall fills over many pixels; smaller or lower ones are
+// filled directly, which then costs less than painting their colours first (a small area
+// of an incremental frame, a ring, a slanting stroke).
+constexpr double kPaintedGradientRows = 256;
+constexpr double kPaintedGradientArea = 256.0 * 256.0;
+
+// The device rectangle of a path's bounds (its own, kept) at the current transform.
+Rect deviceBounds(cairo_t* cr, const ShapePath& p) {
+    const Rect b = p.bounds();
+    double xs[4] = {b.x, b.right(), b.x, b.right()}, ys[4] = {b.y, b.y, b.bottom(), b.bottom()};
+    double l = 0, t = 0, r = 0, btm = 0;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        l = i ? std::min(l, xs[i]) : xs[i];
+        r = i ? std::max(r, xs[i]) : xs[i];
+        t = i ? std::min(t, ys[i]) : ys[i];
+        btm = i ? std::max(btm, ys[i]) : ys[i];
+    }
+    return pixelAligned({l, t, r - l, btm - t});
+}
 
 // The device pixels a fill of the current path can touch within the clip, as whole-pixel
 // rectangles (the clip's own when it is made of rectangles, as incremental frames' is).
-std::vector<Rect> fillAreas(cairo_t* cr) {
+std::vector<Rect> fillAreas(cairo_t* cr, const Rect& fill) {
     cairo_matrix_t user;
     cairo_get_matrix(cr, &user);
-    cairo_identity_matrix(cr);  // the path and the clip in device space
-    double x1, y1, x2, y2;
-    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
-    const Rect fill = pixelAligned({x1, y1, x2 - x1, y2 - y1});
+    cairo_identity_matrix(cr);  // the clip in device space
     std::vector<Rect> areas;
     cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
     if (clip && clip->status == CAIRO_STATUS_SUCCESS) {
@@ -89,16 +102,18 @@ std::vector<Rect> fillAreas(cairo_t* cr) {
 // which costs tens of times what the colours do on a tall shape. The colours are painted
 // once into a picture of the pixels the fill can touch (the same colours at the same pixel
 // centres), and the path is filled from that picture. false when the gradient is better set
-// as it is (a small area).
-bool setPaintedGradient(cairo_t* cr, cairo_pattern_t* gradient, cairo::Surface& picture) {
-    const std::vector<Rect> areas = fillAreas(cr);
+// as it is (a small or low area).
+bool setPaintedGradient(cairo_t* cr, const ShapePath& path, cairo_pattern_t* gradient, cairo::Surface& picture) {
+    const Rect bounds = deviceBounds(cr, path);
+    if (bounds.height < kPaintedGradientRows || bounds.width * bounds.height < kPaintedGradientArea) return false;
+    const std::vector<Rect> areas = fillAreas(cr, bounds);
     double pixels = 0;
     Rect box;
     for (const Rect& a : areas) {
         pixels += a.width * a.height;
         box = box.unite(a);
     }
-    if (pixels < kPaintedGradientArea) return false;
+    if (box.height < kPaintedGradientRows || pixels < kPaintedGradientArea) return false;
     picture.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(box.width), int(box.height)));
     if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) return false;
     {
@@ -130,7 +145,8 @@ bool setPaintedGradient(cairo_t* cr, cairo_pattern_t* gradient, cairo::Surface& 
 
 // Sets the fill's paint as the source, in the path's own coordinates (the current transform).
 // The current path is the one to fill.
-void setFillSource(cairo_t* cr, const Fill& f, double alpha, cairo::Surface& picture) {
+void setFillSource(cairo_t* cr, const ShapePath& path, double alpha, cairo::Surface& picture) {
+    const Fill& f = path.fill;
     if (f.kind == Fill::Kind::Solid) {
         cairo::setColor(cr, f.color, alpha);
         return;
@@ -153,7 +169,7 @@ void setFillSource(cairo_t* cr, const Fill& f, double alpha, cairo::Surface& pic
     }
     addStops(pattern.get(), f.stops, alpha);
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
-    if (!setPaintedGradient(cr, pattern.get(), picture)) cairo_set_source(cr, pattern.get());
+    if (!setPaintedGradient(cr, path, pattern.get(), picture)) cairo_set_source(cr, pattern.get());
 }
 
 void setStrokeStyle(cairo_t* cr, const Stroke& s) {
@@ -197,7 +213,7 @@ void drawPaths(cairo_t* cr, const ShapeData& data, const Matrix& m, double alpha
             cairo_set_fill_rule(cr, p.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
             cairo::Surface painted;  // a gradient's colours; lives until the fill is done
             if (paint == Paint::Coverage) cairo_set_source_rgba(cr, 0, 0, 0, 1);
-            else if (paint == Paint::Own) setFillSource(cr, p.fill, alpha, painted);
+            else if (paint == Paint::Own) setFillSource(cr, p, alpha, painted);
             if (stroke) cairo_fill_preserve(cr);
             else cairo_fill(cr);
             // The source may point at the painted picture: drop it before the picture goes.
