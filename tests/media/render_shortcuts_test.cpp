@@ -179,6 +179,7 @@ TEST_F(Shortcuts, AShapesPictureIsKeptUntilItsDrawingOrScaleChanges) {
     auto square = gradientSquare(260, 0x3a86ff, 0xfcbf49);
     root().addChild(square);
     root().addChild(circleShape(40, 40, 20, 0xd62828));
+    renderer.setShapePictures(true);
     Renderer reference;
     reference.setIncremental(false);
     reference.setShapePictures(false);
@@ -228,7 +229,6 @@ TEST_F(Shortcuts, GradientsDrawnInPiecesMatchTheWholeFrame) {
                                       Fill::linear({0, 0}, {640, 120}, {{0, {0x3a86ff, 1}}, {1, {0xffbe0b, 0.8}}}))}));
     root().addChild(shapeOf({makePath(geometry::ellipse(320, 320, 300, 310),
                                       Fill::radial({320, 320}, 300, {{0, {0xff006e, 1}}, {1, {0x8338ec, 0.5}}}))}));
-    renderer.setShapePictures(false);  // each gradient filled in the frame's own clip
     // Two tall bars in far corners: two large damaged areas a frame.
     auto a = root().addChild(rectShape(10, 10, 120, 300, 0x000000, 0.5));
     auto b = root().addChild(rectShape(510, 330, 120, 300, 0xffffff, 0.5));

@@ -19,7 +19,7 @@ struct Renderer::Impl {
     double stageScale = 1;
     DamageTracker tracker;
     ShapePictures shapePictures;
-    bool keepShapePictures = true;
+    bool keepShapePictures = false;
     Stats stats;
     // What the last frame was drawn with: a change of any of them needs a full frame.
     const std::uint8_t* lastData = nullptr;

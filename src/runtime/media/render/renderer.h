@@ -62,8 +62,8 @@ public:
     // picture is drawn again (docs/rendering.md). Off, every frame is drawn whole.
     void setIncremental(bool on);
     bool incremental() const;
-    // Pictures of large costly shapes kept between frames (docs/rendering.md). On unless set;
-    // off, every shape is drawn from its paths every time.
+    // Pictures of large costly shapes kept between frames (docs/rendering.md). Off unless
+    // set: on book 1 they cost the pages more than they saved.
     void setShapePictures(bool on);
     bool shapePictures() const;
     // What the stage shows where nothing is drawn: premultiplied 0xAARRGGBB, opaque white
