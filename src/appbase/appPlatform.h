@@ -8,7 +8,9 @@
 #include <vector>
 
 namespace rt {
+class BackgroundWorker;
 class DeviceInfo;
+class HttpClient;
 class InstallFolder;
 class Packages;
 class PrivateFolder;
@@ -28,6 +30,12 @@ struct appPlatform {
     rt::Renderer* renderer = nullptr;
     // The libraries loaded while the app runs (main.lib, the logo, the panel's package).
     std::shared_ptr<rt::Packages> packages;
+    // The HTTP client of the content updates, and the thread their checks and decoding run
+    // on; both report through the stage's completion queue.
+    std::shared_ptr<rt::HttpClient> http;
+    std::shared_ptr<rt::BackgroundWorker> worker;
+    // The update server's base address for this run instead of the settings' ("" for none).
+    std::string updateServer;
     // The arguments the app was launched with, in order.
     std::vector<std::string> launchArgs;
 

@@ -6,8 +6,8 @@
 // The update servers' base addresses end in the path every download is made under; the host
 // names are placeholders until the servers are set up.
 namespace updateServers {
-inline constexpr const char* production = "http://updates.pellowin.example/vododeror/infant/";
-inline constexpr const char* test = "http://test.pellowin.example/vododeror/infant/";
+inline constexpr const char* production = "https://updates.pellowin.example/vododeror/infant/";
+inline constexpr const char* test = "https://test.pellowin.example/vododeror/infant/";
 }  // namespace updateServers
 
 #define STORYBOOK_GLOBAL_SETTINGS(X)                         \

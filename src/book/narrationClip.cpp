@@ -1,8 +1,26 @@
 #include "book/narrationClip.h"
 
+#include "appbase/appPlatform.h"
 #include "runtime/display/symbol.h"
+#include "runtime/display/text_box.h"
+#include "runtime/media/sound/sound_system.h"
+
+namespace {
+
+// The spoken word in the menus' coral, on a pale peach pill that the narration band's cream
+// shows through softly.
+constexpr rt::TextHighlightStyle spokenWordStyle{{0xe0604c, 1}, {0xffd9cc, 0.85}};
+
+}  // namespace
 
 narrationClip::narrationClip(const rt::ClipInit& init) : rt::Clip(init) {
+    if (symbol() && !symbol()->timeline.sounds.empty()) sound_ = symbol()->timeline.sounds.front().sound;
+    for (const auto& child : children())
+        if (auto box = std::dynamic_pointer_cast<rt::TextBox>(child)) {
+            text_ = box;
+            box->setHighlightStyle(spokenWordStyle);
+            break;
+        }
     addFrameScript(1, [this] { stop(); });
     if (totalFrames() > 1)
         addFrameScript(totalFrames(), [this] {
@@ -10,6 +28,47 @@ narrationClip::narrationClip(const rt::ClipInit& init) : rt::Clip(init) {
             rt::Event finished("audioFinished", true);
             dispatchEvent(finished);
         });
+}
+
+void narrationClip::addedToStage() {
+    rt::Clip::addedToStage();
+    if (sound_.empty() || text_.expired()) return;
+    follow_ = rt::FrameListenerHandle::listen(*stage(), [this] { followVoice(); });
+}
+
+void narrationClip::removedFromStage() {
+    follow_.remove();
+    showWord(std::nullopt);
+    rt::Clip::removedFromStage();
+}
+
+void narrationClip::followVoice() {
+    const std::optional<double> at = soundPositionMs(sound_);
+    if (!at) {
+        showWord(std::nullopt);
+        return;
+    }
+    auto box = text_.lock();
+    if (!words_) {
+        // The bank reads the timings with the sound, which is loaded once it plays.
+        if (auto* sound = appPlatform::get().sound) words_ = sound->bank().words(sound_);
+        if (!words_) return;
+    }
+    if (box && rangesOfRevision_ != box->revision()) {
+        ranges_ = spokenWordRanges(box->text(), *words_);
+        rangesOfRevision_ = box->revision();
+    }
+    const auto word = rt::spokenWordAt(*words_, *at);
+    showWord(word && *word < ranges_.size() ? word : std::nullopt);
+}
+
+void narrationClip::showWord(std::optional<std::size_t> word) {
+    if (word == shownWord_) return;
+    shownWord_ = word;
+    auto box = text_.lock();
+    if (!box) return;
+    if (word) box->setHighlight(ranges_[*word].begin, ranges_[*word].end);
+    else box->clearHighlight();
 }
 
 void registerNarrationClip(rt::ClassRegistry& registry) { registry.add<narrationClip>(narrationClip::className); }

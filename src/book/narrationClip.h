@@ -3,18 +3,54 @@
 // "theSong"): frame 1 is the rest frame (it stops the clip; a narration clip shows the page's
 // text there without voice), playing runs from frame 2, and the last frame raises the
 // bubbling "audioFinished" and stops.
+//
+// While the clip's voice plays, its text box highlights the word being spoken. The word
+// follows the mixer's place in the voice, not the clip's frame, so it stays with what is
+// heard through pauses and resumes; the timings are the ones the build wrote beside the
+// sound (docs/sound.md). A clip that is silent, or whose sound has no timings, shows its
+// text as it is.
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "book/spokenWords.h"
 #include "runtime/display/clip.h"
+#include "runtime/display/listener_handle.h"
 
 namespace rt {
 class ClassRegistry;
-}
+class TextBox;
+}  // namespace rt
 
 class narrationClip : public rt::Clip {
 public:
     static constexpr const char* className = "narrationClip";
 
     explicit narrationClip(const rt::ClipInit& init);
+
+    // The sound the clip's timeline plays (its first sound span), or empty.
+    const std::string& soundName() const { return sound_; }
+    // The index of the timed word highlighted now.
+    std::optional<std::size_t> highlightedWord() const { return shownWord_; }
+
+protected:
+    void addedToStage() override;
+    void removedFromStage() override;
+
+private:
+    void followVoice();
+    void showWord(std::optional<std::size_t> word);
+
+    std::string sound_;
+    std::weak_ptr<rt::TextBox> text_;
+    std::shared_ptr<const rt::WordTimings> words_;
+    std::vector<TextRange> ranges_;
+    std::optional<std::uint64_t> rangesOfRevision_;  // the text's revision the ranges were found in
+    std::optional<std::size_t> shownWord_;
+    rt::FrameListenerHandle follow_;
 };
 
 void registerNarrationClip(rt::ClassRegistry& registry);

@@ -145,6 +145,10 @@ bool pageTurner::turnPage(int direction, int currentFrame, const std::string& de
     destFrame = destination;
     sparkleTurn_ = turnDirection == forward && appServices::b_playPageTurnWithSparkles;
 
+    // The turn frame of the book whose page is left: at a book's end the app has already
+    // gone back to "menu" when the turn into "gamemenu" starts.
+    const std::string leftBook = scene->currentLabel();
+    const bool secondBook = leftBook == "game2" || (leftBook != "game1" && globalSettings::bookToPlay != "game1");
     releaseImages();
     auto leaving = shownPicture(*scene);
     emptyContainer(*this, "mcBitMapContainer");
@@ -164,7 +168,7 @@ bool pageTurner::turnPage(int direction, int currentFrame, const std::string& de
     leaving_ = std::move(leaving);
     reaching_ = std::move(reaching);
 
-    scene->gotoAndStop(globalSettings::bookToPlay == "game1" ? "PageTurnFrame_1" : "PageTurnFrame_2");
+    scene->gotoAndStop(secondBook ? "PageTurnFrame_2" : "PageTurnFrame_1");
     setVisible(true);
     gotoAndPlay(turnDirection == forward ? "turnLeft" : "turnRight");
     return true;

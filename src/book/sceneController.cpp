@@ -3,11 +3,13 @@
 #include "appbase/appPlatform.h"
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
+#include "book/pageSounds.h"
 #include "book/scene.h"
 #include "cover/closeAnimations.h"
 #include "runtime/display/clip.h"
 #include "runtime/display/stage.h"
 #include "runtime/display/touch.h"
+#include "runtime/media/sound/sound_system.h"
 
 namespace {
 
@@ -81,6 +83,8 @@ void sceneController::setup() {
         turner->setNavigation(weak_from_this());
     }
     iframeStart = main->currentFrame();
+    preloadBookSounds();
+    preloadAroundCurrent();
 
     // Set up again from the end-of-book menu, the title page is already current.
     auto first = main->child<scene>(pageName(1));
@@ -248,6 +252,7 @@ void sceneController::pageturnDone(bool keepTimers) {
     currentSceneObj.reset();
     auto main = mcMain.lock();
     if (main) currentSceneObj = main->child<scene>(pageName(iframeAt));
+    preloadAroundCurrent();
     if (currentSceneObj) takePage(currentSceneObj);
     if (auto sparkle = thesparkle.lock()) sparkle->setScreenController(weak_from_this());
     if (currentSceneObj) {
@@ -348,8 +353,29 @@ void sceneController::openOperation() {
     clickedRight();
 }
 
+void sceneController::preloadAroundCurrent() {
+    auto* sound = appPlatform::get().sound;
+    auto main = mcMain.lock();
+    if (!sound || !main || !main->stage()) return;
+    std::vector<std::string> names;
+    for (int page = std::max(1, iframeAt - 1); page <= std::min(iMaxFrames, iframeAt + 1); ++page)
+        for (auto& name : soundsOnFrame(*main, iframeStart + page - 1)) names.push_back(std::move(name));
+    pageSoundsAhead_ = sound->bank().preload(names, main->stage()->completions());
+}
+
+void sceneController::preloadBookSounds() {
+    auto* sound = appPlatform::get().sound;
+    auto* stage = appPlatform::get().stage;
+    if (!sound || !stage) return;
+    std::vector<std::string> names{globalSettings::bookToPlay + "bkMusic"};
+    for (const auto& group : idleSounds::lstSounds) names.insert(names.end(), group.begin(), group.end());
+    bookSoundsAhead_ = sound->bank().preload(names, stage->completions());
+}
+
 void sceneController::destroy(bool shelf) {
     if (released_) return;
+    pageSoundsAhead_.cancel();
+    bookSoundsAhead_.cancel();
     appServices::setQuality(true);
     clearRightTimeDelay();
     enableTheEvents(false);

@@ -21,6 +21,7 @@
 #include "cover/closeOpenInterface.h"
 #include "runtime/base/timer_handle.h"
 #include "runtime/display/listener_handle.h"
+#include "runtime/media/sound/sound_bank.h"
 #include "sound/idleSounds.h"
 #include "sound/titleTimeout.h"
 
@@ -117,9 +118,17 @@ private:
     void addListeners();
     void removeListeners();
     void armAutoTurn();
+    // Has the sounds of the current page and of the pages either side decoded off the main
+    // thread, so that a turn (or the song page's own advance) finds them ready.
+    void preloadAroundCurrent();
+    void preloadBookSounds();
 
     rt::ListenerHandle turnDoneListener_, rightListener_, leftListener_;
     // Kept through a suspension, so that the resume arms the automatic turn again.
     bool autoTurnHeld_ = false;
     bool released_ = false;
+    // Replaced on every page change: what has not been decoded for pages left is dropped.
+    rt::SoundPreload pageSoundsAhead_;
+    // What code plays on any page of the book: its music and the idle prompts.
+    rt::SoundPreload bookSoundsAhead_;
 };

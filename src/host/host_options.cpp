@@ -60,8 +60,9 @@ rt::Result<HostOptions> parseHostOptions(const std::vector<std::string>& args) {
             b = true;
             return {};
         };
-        static const char* const valued[] = {"--size",   "--device",     "--install-dir", "--data-dir", "--log",
-                                             "--script", "--launch-arg", "--library",     "--symbol"};
+        static const char* const valued[] = {"--size",   "--device",       "--install-dir", "--data-dir",
+                                             "--log",    "--script",       "--launch-arg",  "--library",
+                                             "--symbol", "--update-server"};
         bool wantsValue = false;
         for (const char* v : valued) wantsValue = wantsValue || name == v;
         if (wantsValue) {
@@ -91,6 +92,10 @@ rt::Result<HostOptions> parseHostOptions(const std::vector<std::string>& args) {
         } else if (name == "--symbol") {
             o.symbol = value;
             o.libraryGiven = true;
+        } else if (name == "--update-server") {
+            if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+                return rt::Status::failure("--update-server needs an http:// or https:// address");
+            o.updateServer = value.back() == '/' ? value : value + "/";
         } else if (name == "--headless") s = flag(o.headless);
         else if (name == "--engineering") s = flag(o.engineering);
         else if (name == "--help" || name == "-h") s = flag(o.help);
@@ -115,6 +120,7 @@ std::string usageText() {
            "  --script FILE       run the commands of FILE (see docs/hosts.md)\n"
            "  --launch-arg TEXT   a launch argument for the app (repeatable)\n"
            "  --engineering       the app's engineering build (starts on its engineering screens)\n"
+           "  --update-server URL the update server's base address for this run\n"
            "  --library FILE      show this library instead of the app, relative to the install folder\n"
            "                      (default sample/sample.lib; the app runs when neither this nor\n"
            "                      --symbol is given and main.lib is installed)\n"

@@ -28,6 +28,8 @@ struct HostOptions {
     bool libraryGiven = false;
     // The app's engineering build: it starts on its engineering screens.
     bool engineering = false;
+    // The update server's base address for this run (http or https, ending in "/").
+    std::string updateServer;
     bool help = false;
 };
 

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
 
     const bool runApp = !options->libraryGiven && host::storybookAppInstalled(setup->installDir);
     const host::AppEntry entry =
-        runApp ? host::storybookAppEntry({options->engineering}) : host::libraryEntry(setup->library, setup->symbol);
+        runApp ? host::storybookAppEntry({options->engineering, "main.lib", options->updateServer})
+               : host::libraryEntry(setup->library, setup->symbol);
 
     int status = 0;
     if (options->headless) {

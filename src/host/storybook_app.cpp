@@ -3,6 +3,8 @@
 #include <system_error>
 
 #include "runtime/content/packages.h"
+#include "runtime/services/background_worker.h"
+#include "runtime/services/http_client.h"
 #include "runtime/display/stage.h"
 #include "shell/appClasses.h"
 #include "appbase/appPlatform.h"
@@ -37,7 +39,10 @@ AppEntry storybookAppEntry(StorybookAppOptions options) {
         platform.sound = &host.sound;
         platform.renderer = &host.renderer;
         platform.packages = packages;
+        platform.http = std::make_shared<rt::HttpClient>(host.stage.completions());
+        platform.worker = std::make_shared<rt::BackgroundWorker>();
         platform.launchArgs = host.launchArgs;
+        platform.updateServer = options.updateServer;
         appPlatform::install(std::move(platform));
 
         std::shared_ptr<rt::Clip> app = loaded.value()->makeClip(mainSymbol);

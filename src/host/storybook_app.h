@@ -13,6 +13,8 @@ struct StorybookAppOptions {
     bool engineering = false;
     // The main animation's library, relative to the install folder.
     std::string library = "main.lib";
+    // The update server's base address, ending in "/" ("" keeps the app's own).
+    std::string updateServer;
 };
 
 // Registers the app's classes, loads the library, installs the host's services for the app,

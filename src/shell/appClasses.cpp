@@ -2,8 +2,12 @@
 
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
+#include "book/hotSpotBalloonClip.h"
+#include "book/hotSpotClip.h"
 #include "book/narrationClip.h"
+#include "book/pages/b1_s1_balloons2.h"
 #include "book/pages/bookPages.h"
+#include "book/pages/titleClips.h"
 #include "book/pageTurnArrow.h"
 #include "book/pageTurner.h"
 #include "book/screenTouch.h"
@@ -49,7 +53,12 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<sparkleTouch>("sparkleTouch");
     registry.add<screenTouch>("screenTouch");
     registerBookPages(registry);
+    registerHotSpotClips(registry);
     registerNarrationClip(registry);
+    registerTitleClips(registry);
+    registerHotSpotClips(registry);
+    registerHotSpotBalloonClip(registry);
+    registerBalloonClip(registry);
     for (const char* name : musicDelayClip::classNames) registry.add<musicDelayClip>(name);
 }
 

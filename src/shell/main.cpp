@@ -2,6 +2,7 @@
 // and return, and putting the app's class-level state back to its start.
 
 #include "shell/main.h"
+#include "shell/engineeringScreens.h"
 
 #include <algorithm>
 #include <cctype>
@@ -110,6 +111,11 @@ void main::start() {
     // 10. The version display and the two document readers, which start reading at once.
     theshowversionInfo =
         std::make_unique<showversionInfoFromScroller>(std::static_pointer_cast<rt::Container>(shared()));
+    // A run pointed at another update server (the host's --update-server) fetches from it.
+    if (!platform.updateServer.empty()) {
+        globalSettings::theURL = platform.updateServer;
+        rt::log("update server: " + platform.updateServer);
+    }
     theupdatingCrossSells = std::make_unique<updatingCrossSells>(platform.installFolder);
     theplaytipsloader = std::make_unique<playtipsloader>(platform.installFolder);
     // 11. The parent-menu time-out, without a book.

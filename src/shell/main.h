@@ -55,6 +55,7 @@ class ipadInfo;
 class playLogo;
 class sceneController;
 class sensor;
+class engineeringScreens;
 
 class main;
 
@@ -160,6 +161,8 @@ public:
 
     // ---- instance members ----
     std::unique_ptr<sensor> theSensor;
+    // The engineering build's three screens (frames 2 to 4).
+    std::unique_ptr<engineeringScreens> theEngineeringScreens;
     std::unique_ptr<playLogo> theplayVideo;
     // The pending 3000 ms download-wait timer; false when none.
     rt::TimerHandle downloadTimeout;
@@ -187,6 +190,7 @@ private:
     // Construction steps 2 to 12, once the object is owned.
     void start();
     std::shared_ptr<main> self() { return std::static_pointer_cast<main>(shared()); }
+    engineeringScreens& engineering();
     rt::Stage* stage() const;
     // A listener on this object, removed when the handle goes.
     rt::ListenerHandle listen(const char* type, rt::Listener fn);

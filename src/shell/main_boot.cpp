@@ -10,6 +10,8 @@
 #include "appbase/appPlatform.h"
 #include "appbase/globalSettings.h"
 #include "shell/main.h"
+
+#include "shell/engineeringScreens.h"
 #include "shell/playLogo.h"
 #include "appbase/resizeForAndroid.h"
 
@@ -31,6 +33,9 @@ void main::registerScreens() {
         if (!addFrameScript(label, std::move(script))) rt::log("main: no frame \"" + std::string(label) + "\"");
     };
     onLabel("startappiphone", [this] { enterStartAppIphone(); });
+    addFrameScript(2, [this] { engineering().enterSettings(); });
+    onLabel("cameraSettings", [this] { engineering().enterCameraSettings(); });
+    onLabel("magnetSettings", [this] { engineering().enterMagnetSettings(); });
     addFrameScript(logoFrame, [this] { enterLogoFrame(); });
     // They only catch a play-through that runs past the logo frame.
     for (int frame : jumpFrames) addFrameScript(frame, [this] { gotoAndStop("mommyMenu1"); });
@@ -49,6 +54,11 @@ void main::registerScreens() {
         for (int page = 2; page <= pagesPerBook; ++page)
             addFrameScript(*first + page - 1, [this, book, page] { enterBookPage(book, page); });
     }
+}
+
+engineeringScreens& main::engineering() {
+    if (!theEngineeringScreens) theEngineeringScreens = std::make_unique<engineeringScreens>(*this);
+    return *theEngineeringScreens;
 }
 
 void main::recordDisplaySize() {

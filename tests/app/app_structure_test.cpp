@@ -14,6 +14,8 @@
 #include "info/playtipsloader.h"
 #include "runtime/base/clock.h"
 #include "runtime/content/packages.h"
+#include "runtime/services/install_folder.h"
+#include "appbase/appPlatform.h"
 #include "runtime/display/symbol.h"
 #include "sound/titleTimeout.h"
 
@@ -91,6 +93,10 @@ TEST_F(Structure, ALoaderMayGoWithALoadInFlight) {
     rt::Stage stage(std::make_unique<rt::VirtualClock>());
     registerAppClasses(rt::ClassRegistry::global());
     auto packages = std::make_shared<rt::Packages>(fixture.path(), stage.completions());
+    rt::InstallFolder install(fixture.path(), stage.completions());
+    appPlatform platform;
+    platform.installFolder = &install;
+    appPlatform::install(platform);
     for (const bool loaderLives : {true, false}) {
         SCOPED_TRACE(loaderLives ? "loader lives" : "loader gone");
         int reports = 0;

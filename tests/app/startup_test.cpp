@@ -296,13 +296,14 @@ TEST_F(Startup, StoredSettingsAreReadBeforeTheCount) {
         globalSettings::b_autoPlay_ReadMode = true;
         appServices::saveData();
     }
+    ASSERT_TRUE(*storedRecord(data.path())["b_autoPlay_ReadMode"].toBool());
     AppRun run(fixtureLaunch());
     ASSERT_TRUE(run);
     EXPECT_EQ(globalSettings::UserName, "Mia");
     EXPECT_FALSE(globalSettings::b_NarratorOn);
-    // Automatic page turning needs narration: off in memory, as stored in the record.
+    // Automatic page turning needs narration: off in memory although the record says on
+    // (the next write of the settings stores it off).
     EXPECT_FALSE(globalSettings::b_autoPlay_ReadMode);
-    EXPECT_TRUE(*storedRecord(data.path())["b_autoPlay_ReadMode"].toBool());
     EXPECT_EQ(globalSettings::launchNum, 2u);
 }
 
@@ -360,7 +361,9 @@ TEST_F(Startup, AnEngineeringStartGoesToItsScreensWithoutTheSensor) {
     EXPECT_TRUE(globalSettings::b_showSettings);
     run.advance(100);
     EXPECT_EQ(run.frame(), 2);
-    EXPECT_FALSE(run.app().theSensor);
+    // The boot set up neither the sensor nor the fitting; the first screen makes a sensor of
+    // its own (its light sensor comes from the camera screen, when the camera is enabled).
+    EXPECT_TRUE(run.app().theSensor);
     EXPECT_FALSE(resizeForAndroid::b_isAndroid);
 }
 

@@ -11,9 +11,27 @@ namespace host {
 namespace {
 
 TEST(HostOptions, EveryOptionIsTaken) {
-    auto o = parseHostOptions({"--size", "320x480", "--device=ipad", "--install-dir", "/i", "--data-dir", "/d", "--log",
-                               "/l", "--headless", "--script", "s.txt", "--launch-arg", "a b",
-                               "--launch-arg=", "--library", "x.lib", "--symbol", "root"});
+    auto o = parseHostOptions({"--size",
+                               "320x480",
+                               "--device=ipad",
+                               "--install-dir",
+                               "/i",
+                               "--data-dir",
+                               "/d",
+                               "--log",
+                               "/l",
+                               "--headless",
+                               "--script",
+                               "s.txt",
+                               "--launch-arg",
+                               "a b",
+                               "--launch-arg=",
+                               "--library",
+                               "x.lib",
+                               "--symbol",
+                               "root",
+                               "--update-server",
+                               "http://127.0.0.1:8080/vododeror/infant"});
     ASSERT_TRUE(o) << o.error();
     EXPECT_EQ(o->width, 320);
     EXPECT_EQ(o->height, 480);
@@ -26,6 +44,7 @@ TEST(HostOptions, EveryOptionIsTaken) {
     EXPECT_EQ(o->launchArgs, (std::vector<std::string>{"a b", ""}));
     EXPECT_EQ(o->library, "x.lib");
     EXPECT_EQ(o->symbol, "root");
+    EXPECT_EQ(o->updateServer, "http://127.0.0.1:8080/vododeror/infant/");
 }
 
 TEST(HostOptions, BadOptionsSayWhy) {
@@ -45,6 +64,8 @@ TEST(HostOptions, BadOptionsSayWhy) {
         {{"--log="}, "--log needs a non-empty value"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--headless"}, "--headless needs --script FILE"},
+        {{"--update-server", "ftp://h/"}, "needs an http:// or https:// address"},
+        {{"--update-server", "/srv/updates/"}, "needs an http:// or https:// address"},
     };
     for (const auto& [args, why] : cases) {
         auto o = parseHostOptions(args);

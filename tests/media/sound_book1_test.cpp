@@ -31,7 +31,7 @@ const char* const kNarration[] = {"book1_textRead_title",  "book1_textPlay_title
                                   "book1_thenar"};
 const char* const kWords[] = {"say_bunny",  "say_chick",     "say_balloon", "say_pop",     "say_green", "say_pink",
                               "say_purple", "say_party_hat", "say_tweet",   "say_present", "say_hop",   "say_flower",
-                              "say_hooray", "say_cake",      "say_yummy",   "say_bye_bye"};
+                              "say_hooray", "say_cake",      "say_yummy",   "say_bye_bye", "say_hat",   "say_sun"};
 
 std::vector<std::string> speechNames() {
     std::vector<std::string> names;
@@ -54,7 +54,7 @@ TEST(Book1Sounds, EveryOneIsThereDecodesAndIsNotClipped) {
     };
     std::vector<Expected> all;
     for (const auto& n : speechNames()) all.push_back({n, 300, 3500});
-    for (auto* n : {"pop", "giggle", "boing"}) all.push_back({n, 100, 1500});
+    for (auto* n : {"pop", "giggle", "boing", "boop"}) all.push_back({n, 100, 1500});
     // The song plays beside the song clip's 176 frames (7.33 s at 24 frames a second).
     all.push_back({"book1_song", 7100, 7600});
     all.push_back({"game1bkMusic", 10000, 60000});

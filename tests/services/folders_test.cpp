@@ -81,6 +81,12 @@ TEST(PrivateFolder, FilesAreWrittenReadAndDeleted) {
     ASSERT_TRUE(folder.remove(longest));
 
     EXPECT_TRUE(folder.excludeFromBackup("adImages/info.xml"));
+    // The cache folder carries the cache directory tag that backup tools leave out; the root
+    // is never tagged.
+    EXPECT_EQ(readFile(temp / "data/adImages/CACHEDIR.TAG").rfind("Signature: 8a477f597d28d172789f06886806bc55\n", 0),
+              0u);
+    EXPECT_TRUE(folder.excludeFromBackup("settings.txt"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "data/CACHEDIR.TAG"));
     ASSERT_TRUE(folder.create("adImages/info.xml"));
     EXPECT_EQ(folder.read("adImages/info.xml").value(), "");
 

@@ -22,7 +22,9 @@
 namespace {
 
 constexpr int kRate = 44100;  // the runtime mixes at this rate, so nothing is converted on load
-constexpr double kSpeechPeak = 0.8;
+// Vorbis encoding lifts a line's peak by up to 2 %; aiming a little low keeps the decoded
+// sound at or under 0.8.
+constexpr double kSpeechPeak = 0.78;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "soundgen: %s\n", message.c_str());

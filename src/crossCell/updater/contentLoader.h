@@ -1,47 +1,49 @@
 #pragma once
-// Loads one asset package of the install folder without waiting and reports to its owner:
-// the shell's loader of the information panel's package.
-//
-// A package is a library of the install folder; its definitions become available by name
-// (rt::Packages) and the asset taken under an id is an instance of the package's definition
-// of that name. It reads only the install folder: downloads and the picture cache come with
-// the download machinery.
+// Loads one asset through an updateManager and reports to its owner's handler: the shell's
+// loader of the information panel's package ("files/tabControls.lib" under the id
+// "playtips", its definitions shared). The asset of a library is its definition named as
+// the id; a picture of the install folder or the cache is a bitmap.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "runtime/base/cancel_on_destroy.h"
-#include "runtime/content/packages.h"
+#include "crossCell/updater/updateCallBack.h"
 
 namespace rt {
 class Clip;
-}
+class DisplayObject;
+class Packages;
+}  // namespace rt
 
-class contentLoader {
+class updateManager;
+
+class contentLoader : public updateCallBack {
 public:
     // The owner's handler: (this loader, empty text) when the asset is loaded, (none, the
-    // reason) when it is not.
+    // reason) when it is not. The owner may destroy the loader inside it.
     using handler = std::function<void(contentLoader*, const std::string&)>;
 
+    // Libraries and built-in assets come from `packages` (the app's when none is given).
     contentLoader(std::shared_ptr<rt::Packages> packages, handler onLoaded);
-    ~contentLoader();
+    ~contentLoader() override;
     contentLoader(const contentLoader&) = delete;
     contentLoader& operator=(const contentLoader&) = delete;
 
-    // Loads the package at `path` (relative to the install folder) and takes its definition
-    // `id` as the asset.
     void loadContent(const std::string& path, const std::string& id, bool sharedDefinitions = false);
     // The loaded asset of this id, or none (not loaded, failed, or another id).
     std::shared_ptr<rt::Clip> getAssets(const std::string& id) const;
-    // Stops a load in flight and unloads the package.
     void destroy();
+
+    void updateDone(std::shared_ptr<rt::DisplayObject> loaded, const std::string& id,
+                    const std::optional<std::string>& definition) override;
+    void downloadingDone(const std::string&, const std::string&, bool) override {}
+    void problemError(const std::string& message, const std::string& id) override;
 
 private:
     std::shared_ptr<rt::Packages> packages_;
-    handler onLoaded_;
-    rt::CancelOnDestroy<rt::PackageLoad> load_;
-    std::string id_;
-    std::string packageName_;
-    std::shared_ptr<rt::Clip> asset_;
+    handler sCallBackFunc_;
+    std::unique_ptr<updateManager> theupdateManager_;
+    std::unique_ptr<updateManager> retired_;
 };

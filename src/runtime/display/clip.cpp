@@ -298,6 +298,14 @@ void Clip::updateSounds(bool byJump) {
     }
 }
 
+std::optional<double> Clip::soundPositionMs(std::string_view sound) const {
+    SoundSpanSink* out = sink();
+    if (!out || !symbol_) return std::nullopt;
+    for (const auto& [index, active] : activeSpans_)
+        if (symbol_->timeline.sounds[index].sound == sound) return out->spanPositionMs(active.id);
+    return std::nullopt;
+}
+
 void Clip::stopSounds() {
     if (activeSpans_.empty()) return;
     auto spans = std::move(activeSpans_);

@@ -51,6 +51,10 @@ public:
     bool hasLabel(std::string_view name) const;
     bool isPlaying() const { return playing_; }
 
+    // Where the named sound of this clip's timeline is heard now (the sink's place in it,
+    // in ms); none when no span of it sounds.
+    std::optional<double> soundPositionMs(std::string_view sound) const;
+
     // play() from stopped sounds the current frame's span at once, from that frame's offset.
     void play();
     void stop();

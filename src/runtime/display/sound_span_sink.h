@@ -5,6 +5,7 @@
 // layer connects this to the mixer; tests read a recording sink.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     virtual void spanSeek(SpanVoiceId id, double offsetMs) = 0;
     // The clip stopped, left the span or left the tree.
     virtual void spanStop(SpanVoiceId id) = 0;
+    // Where in its sound a span is heard now, in ms; none when it is not sounding (or the
+    // sink cannot tell).
+    virtual std::optional<double> spanPositionMs(SpanVoiceId) const { return std::nullopt; }
 };
 
 // Keeps every report, for tests.

@@ -59,6 +59,7 @@ void TextBox::setText(std::string text) {
     htmlText_.clear();
     caret_ = text_.size();
     selBegin_ = selEnd_ = 0;
+    hlBegin_ = hlEnd_ = 0;
     changed();
 }
 
@@ -68,6 +69,7 @@ void TextBox::setHtmlText(std::string html) {
     text_ = parseHtmlText(htmlText_).plainText();
     caret_ = text_.size();
     selBegin_ = selEnd_ = 0;
+    hlBegin_ = hlEnd_ = 0;
     changed();
 }
 
@@ -80,6 +82,7 @@ void TextBox::appendText(std::string_view more) {
     }
     caret_ = text_.size();
     selBegin_ = selEnd_ = 0;
+    hlBegin_ = hlEnd_ = 0;
     changed();
 }
 
@@ -126,6 +129,23 @@ void TextBox::setSelection(std::size_t a, std::size_t b) {
     invalidate();
 }
 
+void TextBox::setHighlight(std::size_t a, std::size_t b) {
+    a = boundaryAtOrBefore(text_, a);
+    b = boundaryAtOrBefore(text_, b);
+    if (a > b) std::swap(a, b);
+    if (a == b) a = b = 0;
+    if (a == hlBegin_ && b == hlEnd_) return;
+    hlBegin_ = a;
+    hlEnd_ = b;
+    invalidate();
+}
+
+void TextBox::setHighlightStyle(const TextHighlightStyle& style) {
+    if (style == hlStyle_) return;
+    hlStyle_ = style;
+    if (hasHighlight()) invalidate();
+}
+
 void TextBox::setCaret(std::size_t byteIndex) {
     caret_ = boundaryAtOrBefore(text_, byteIndex);
     if (stage()) caretEpochMs_ = stage()->nowMs();
@@ -142,6 +162,7 @@ void TextBox::eraseSelection() {
 
 void TextBox::textEdited() {
     selBegin_ = selEnd_ = 0;
+    hlBegin_ = hlEnd_ = 0;
     if (stage()) caretEpochMs_ = stage()->nowMs();
     changed();
     Event e(changeEvent, true);

@@ -32,6 +32,14 @@ struct TextFormat {
     bool operator==(const TextFormat&) const = default;
 };
 
+// How a highlighted range of a box's text looks: its characters in `text`, on a rounded
+// pill of `pill` behind them.
+struct TextHighlightStyle {
+    Color text{0xe0604c, 1};
+    Color pill{0xffe1d6, 1};
+    bool operator==(const TextHighlightStyle&) const = default;
+};
+
 class TextBox;
 
 // Measures laid-out text and answers questions about points in it. The text layer installs
@@ -125,6 +133,19 @@ public:
     // Selects [a, b) (either order), clamped to the text; ignored unless selectable.
     void setSelection(std::size_t a, std::size_t b);
 
+    // A highlighted range of the text, in bytes [begin, end) of text(), drawn in the
+    // highlight style over the box's own look (the word being spoken, for one). Unlike the
+    // selection it needs no selectable box and takes no input. A change of the text clears
+    // it; changing it redraws the box without laying the text out again.
+    std::size_t highlightBegin() const { return hlBegin_; }
+    std::size_t highlightEnd() const { return hlEnd_; }
+    bool hasHighlight() const { return hlBegin_ < hlEnd_; }
+    // Highlights [a, b) (either order), clamped to the text at character boundaries.
+    void setHighlight(std::size_t a, std::size_t b);
+    void clearHighlight() { setHighlight(0, 0); }
+    const TextHighlightStyle& highlightStyle() const { return hlStyle_; }
+    void setHighlightStyle(const TextHighlightStyle& style);
+
     // Laid-out size of the text (0 when no layout engine is installed).
     Rect textBounds() const;
 
@@ -171,6 +192,8 @@ private:
     int maxChars_ = 0;
     std::size_t caret_ = 0;
     std::size_t selBegin_ = 0, selEnd_ = 0;
+    std::size_t hlBegin_ = 0, hlEnd_ = 0;
+    TextHighlightStyle hlStyle_;
     std::optional<std::size_t> selAnchor_;  // while a press drags out a selection
     int selTouch_ = -1;
     double caretEpochMs_ = 0;

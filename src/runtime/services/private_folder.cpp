@@ -1,5 +1,7 @@
 #include "runtime/services/private_folder.h"
 
+#include <system_error>
+
 #include <SDL.h>
 #include <cerrno>
 #include <unistd.h>
@@ -81,6 +83,22 @@ Status PrivateFolder::remove(std::string_view path) {
     return Status::success();
 }
 
-Status PrivateFolder::excludeFromBackup(std::string_view path) { return resolve(path).status(); }
+Status PrivateFolder::excludeFromBackup(std::string_view path) {
+    auto file = resolve(path);
+    if (!file) return file.status();
+    // The desktop's mark is the folder's: a cache directory tag, which tar, borg, restic and
+    // Deja Dup leave out. Only a folder below the root is tagged: the root holds the settings.
+    const auto folder = file->parent_path();
+    if (folder == root_ || folder.lexically_relative(root_) == ".") return Status::success();
+    const auto tag = folder / "CACHEDIR.TAG";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(tag, ec)) return Status::success();
+    if (auto s = file_io::makeFolders(folder); !s) return s;
+    return file_io::replace(tag,
+                            "Signature: 8a477f597d28d172789f06886806bc55\n"
+                            "# This folder holds the storybook's downloads, fetched again when missing.\n"
+                            "# It is a cache directory tag: backups may leave the folder out.\n",
+                            false);
+}
 
 }  // namespace rt

@@ -41,8 +41,9 @@ public:
     Result<std::string> read(std::string_view path) const;
     // Removing a file that is not there succeeds.
     Status remove(std::string_view path);
-    // Keeps the file out of device backups. The desktop has no such mark: this checks the
-    // path and does nothing else.
+    // Keeps the file out of device backups. On the desktop the mark is its folder's: a cache
+    // directory tag ("CACHEDIR.TAG"), which common backup tools honour; a file directly in
+    // the root is not marked (the root holds the settings record).
     Status excludeFromBackup(std::string_view path);
 
 private:

@@ -131,27 +131,37 @@ bool Mixer::playing(VoiceId id) const {
     return s && !s->stopped;
 }
 
+std::optional<VoiceInfo> Mixer::infoOf(VoiceId id, int index) const {
+    const Slot& s = slots_[static_cast<std::size_t>(index)];
+    if (s.stopped || s.phase.load(std::memory_order_acquire) == Done) return std::nullopt;
+    std::int64_t pos = 0;
+    int passesLeft = 0;
+    for (;;) {
+        const std::uint32_t before = s.placeSeq.load(std::memory_order_acquire);
+        pos = s.shownPos.load(std::memory_order_relaxed);
+        passesLeft = s.shownPassesLeft.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if ((before & 1u) == 0 && s.placeSeq.load(std::memory_order_relaxed) == before) break;
+    }
+    return VoiceInfo{id, s.sound->name(),
+                     static_cast<double>(std::clamp<std::int64_t>(pos, 0, s.frames)) * 1000.0 / kMixRate,
+                     s.volume.load(std::memory_order_relaxed), passesLeft};
+}
+
 std::vector<VoiceInfo> Mixer::voices() const {
     std::vector<VoiceInfo> out;
     out.reserve(byId_.size());
-    for (const auto& [id, index] : byId_) {
-        const Slot& s = slots_[static_cast<std::size_t>(index)];
-        if (s.stopped || s.phase.load(std::memory_order_acquire) == Done) continue;
-        std::int64_t pos = 0;
-        int passesLeft = 0;
-        for (;;) {
-            const std::uint32_t before = s.placeSeq.load(std::memory_order_acquire);
-            pos = s.shownPos.load(std::memory_order_relaxed);
-            passesLeft = s.shownPassesLeft.load(std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_acquire);
-            if ((before & 1u) == 0 && s.placeSeq.load(std::memory_order_relaxed) == before) break;
-        }
-        out.push_back({id, s.sound->name(),
-                       static_cast<double>(std::clamp<std::int64_t>(pos, 0, s.frames)) * 1000.0 / kMixRate,
-                       s.volume.load(std::memory_order_relaxed), passesLeft});
-    }
+    for (const auto& [id, index] : byId_)
+        if (auto info = infoOf(id, index)) out.push_back(std::move(*info));
     std::sort(out.begin(), out.end(), [](const VoiceInfo& a, const VoiceInfo& b) { return a.id < b.id; });
     return out;
+}
+
+std::optional<double> Mixer::positionOf(VoiceId id) const {
+    auto it = byId_.find(id);
+    if (it == byId_.end()) return std::nullopt;
+    auto info = infoOf(id, it->second);
+    return info ? std::optional<double>(info->positionMs) : std::nullopt;
 }
 
 void Mixer::setMasterVolume(float volume) { master_.store(cleanVolume(volume), std::memory_order_relaxed); }

@@ -22,6 +22,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -85,6 +86,8 @@ public:
     // The voices that play now, in the order they were started. A voice is gone from the
     // list as soon as it is stopped or its last pass has been mixed.
     std::vector<VoiceInfo> voices() const;
+    // One voice's place in its current pass, as voices() gives it; none once it is gone.
+    std::optional<double> positionOf(VoiceId id) const;
     int maxVoices() const { return slotCount_; }
 
     // The one global output volume; 0 silences the mix while voices go on advancing.
@@ -118,6 +121,8 @@ private:
     static void publishPlace(Slot& s) noexcept;
     void applyMaster(float* out, std::size_t frames) noexcept;
     Slot* slotOf(VoiceId id) const;
+    // What voices() lists for the voice in slot `index`; none once it is stopped or done.
+    std::optional<VoiceInfo> infoOf(VoiceId id, int index) const;
 
     int slotCount_;
     std::unique_ptr<Slot[]> slots_;

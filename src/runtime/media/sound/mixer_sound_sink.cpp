@@ -46,6 +46,11 @@ VoiceId MixerSoundSink::voiceOf(SpanVoiceId id) const {
     return it == spans_.end() ? 0 : it->second.voice;
 }
 
+std::optional<double> MixerSoundSink::spanPositionMs(SpanVoiceId id) const {
+    const VoiceId voice = voiceOf(id);
+    return voice == 0 ? std::nullopt : mixer_.positionOf(voice);
+}
+
 void MixerSoundSink::stopAll() {
     for (auto& [id, span] : spans_) {
         if (span.voice != 0) mixer_.stop(span.voice);

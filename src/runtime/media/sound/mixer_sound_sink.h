@@ -20,6 +20,8 @@ public:
     void spanStart(SpanVoiceId id, const std::string& sound, double offsetMs) override;
     void spanSeek(SpanVoiceId id, double offsetMs) override;
     void spanStop(SpanVoiceId id) override;
+    // The mixer's place in the span's voice.
+    std::optional<double> spanPositionMs(SpanVoiceId id) const override;
 
     // The mixer's voice for a span; 0 when the span is not sounding.
     VoiceId voiceOf(SpanVoiceId id) const;

@@ -1,6 +1,8 @@
 #include "runtime/media/sound/sound_bank.h"
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 #include "runtime/base/completion_queue.h"
@@ -38,7 +40,15 @@ SoundBank::SoundBank(std::filesystem::path soundsFolder)
 
 SoundBank::~SoundBank() {
     shared_->quitting.store(true);
-    for (auto& t : workers_) t.join();
+    for (auto& w : workers_) w.thread.join();
+}
+
+void SoundBank::joinFinishedWorkers() {
+    std::erase_if(workers_, [](Worker& w) {
+        if (!w.done->load()) return false;
+        w.thread.join();
+        return true;
+    });
 }
 
 SoundBank::Entry SoundBank::load(const std::filesystem::path& folder, const std::string& name) {
@@ -47,10 +57,19 @@ SoundBank::Entry SoundBank::load(const std::filesystem::path& folder, const std:
         const auto path = folder / (name + ext);
         if (!std::filesystem::exists(path, ec)) continue;
         auto result = loadSoundFile(path.string(), name);
-        if (!result) return {nullptr, result.error()};
-        return {std::move(result).value(), {}};
+        if (!result) return {nullptr, nullptr, result.error()};
+        Entry e{std::move(result).value(), nullptr, {}};
+        // Timings that cannot be read leave the sound without them (its text is not highlighted).
+        if (std::ifstream in(folder / (name + ".words"), std::ios::binary); in) {
+            std::ostringstream text;
+            text << in.rdbuf();
+            if (auto words = parseWordTimings(text.str()))
+                e.words = std::make_shared<const WordTimings>(std::move(words).value());
+            else e.error = name + ".words: " + words.error();
+        }
+        return e;
     }
-    return {nullptr, "no file " + name + ".ogg or " + name + ".wav in " + folder.string()};
+    return {nullptr, nullptr, "no file " + name + ".ogg or " + name + ".wav in " + folder.string()};
 }
 
 std::shared_ptr<const SoundBuffer> SoundBank::find(const std::string& name) {
@@ -61,8 +80,14 @@ std::shared_ptr<const SoundBuffer> SoundBank::find(const std::string& name) {
     auto& entries = shared_->entries;
     if (auto it = entries.find(name); it != entries.end()) return it->second.sound;
     Entry e = load(folder_, name);
-    if (!e.sound) log("sound \"" + name + "\": " + e.error);
+    ++mainThreadDecodes_;
+    if (!e.error.empty()) log("sound \"" + name + "\": " + e.error);
     return entries.emplace(name, std::move(e)).first->second.sound;
+}
+
+std::shared_ptr<const WordTimings> SoundBank::words(const std::string& name) const {
+    auto it = shared_->entries.find(name);
+    return it == shared_->entries.end() ? nullptr : it->second.words;
 }
 
 bool SoundBank::has(const std::string& name) const {
@@ -70,13 +95,16 @@ bool SoundBank::has(const std::string& name) const {
     return it != shared_->entries.end() && it->second.sound;
 }
 
-void SoundBank::preload(const std::vector<std::string>& names, CompletionQueue& queue) {
+SoundPreload SoundBank::preload(const std::vector<std::string>& names, CompletionQueue& queue) {
+    joinFinishedWorkers();
     struct Job {
         std::string name;
         CompletionQueue::Ticket ticket;
     };
     std::vector<Job> jobs;
+    std::set<std::string_view> asked;
     for (const auto& name : names) {
+        if (!asked.insert(name).second) continue;
         if (auto problem = soundNameProblem(name); !problem.empty()) {
             log("sound \"" + printable(name) + "\" refused: " + problem);
             continue;
@@ -85,21 +113,29 @@ void SoundBank::preload(const std::vector<std::string>& names, CompletionQueue& 
         // Opened here, on the main thread, so the work counts as in flight from now on.
         jobs.push_back({name, queue.begin()});
     }
-    if (jobs.empty()) return;
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    if (jobs.empty()) return SoundPreload(cancelled);
     std::weak_ptr<Shared> weak = shared_;
-    workers_.emplace_back([folder = folder_, jobs = std::move(jobs), weak, quitting = &shared_->quitting]() mutable {
-        for (auto& job : jobs) {
-            // The bank joins this thread before it goes, so `quitting` stays valid.
-            if (quitting->load()) return;  // dropped tickets close their tasks
-            Entry e = load(folder, job.name);
-            job.ticket.complete([weak, name = job.name, e = std::move(e)]() mutable {
-                auto shared = weak.lock();
-                if (!shared || shared->entries.count(name)) return;  // gone, or loaded meanwhile
-                if (!e.sound) log("sound \"" + name + "\": " + e.error);
-                shared->entries.emplace(name, std::move(e));
-            });
-        }
-    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread(
+        [folder = folder_, jobs = std::move(jobs), weak, quitting = &shared_->quitting, cancelled, done]() mutable {
+            for (auto& job : jobs) {
+                // The bank joins this thread before it goes, so `quitting` stays valid.
+                if (quitting->load() || cancelled->load()) break;  // dropped tickets close their tasks
+                Entry e = load(folder, job.name);
+                job.ticket.complete([weak, cancelled, name = job.name, e = std::move(e)]() mutable {
+                    auto shared = weak.lock();
+                    if (!shared || cancelled->load() || shared->entries.count(name))
+                        return;  // gone, or loaded meanwhile
+                    if (!e.error.empty()) log("sound \"" + name + "\": " + e.error);
+                    shared->entries.emplace(name, std::move(e));
+                });
+            }
+            jobs.clear();
+            done->store(true);
+        });
+    workers_.push_back({std::move(thread), std::move(done)});
+    return SoundPreload(std::move(cancelled));
 }
 
 void SoundBank::preloadAll(CompletionQueue& queue) {
@@ -111,7 +147,7 @@ void SoundBank::preloadAll(CompletionQueue& queue) {
         names.insert(p.stem().string());
     }
     if (ec) log("sounds: cannot list " + folder_.string() + ": " + ec.message());
-    preload({names.begin(), names.end()}, queue);
+    all_ = preload({names.begin(), names.end()}, queue);
 }
 
 void SoundBank::clear() { shared_->entries.clear(); }

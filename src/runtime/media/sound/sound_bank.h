@@ -8,6 +8,8 @@
 // Loading can happen ahead of time on a background thread (preload), each sound arriving on
 // the main thread through the completion queue as work in flight; a sound asked for before
 // it has arrived is loaded there and then. The bank itself is used on the main thread only.
+//
+// A spoken sound may have word timings beside it (NAME.words); they are read with the sound.
 
 #include <atomic>
 #include <filesystem>
@@ -19,10 +21,40 @@
 #include <vector>
 
 #include "runtime/media/sound/sound_buffer.h"
+#include "runtime/media/sound/word_timings.h"
 
 namespace rt {
 
 class CompletionQueue;
+
+// A preload under way. Dropping it (or cancel()) stops it: sounds not decoded yet are not
+// decoded, and those decoded but not yet arrived on the main thread are thrown away.
+class SoundPreload {
+public:
+    SoundPreload() = default;
+    SoundPreload(SoundPreload&& other) noexcept = default;
+    SoundPreload& operator=(SoundPreload&& other) noexcept {
+        if (this != &other) {
+            cancel();
+            cancelled_ = std::move(other.cancelled_);
+        }
+        return *this;
+    }
+    SoundPreload(const SoundPreload&) = delete;
+    SoundPreload& operator=(const SoundPreload&) = delete;
+    ~SoundPreload() { cancel(); }
+
+    void cancel() {
+        if (cancelled_) cancelled_->store(true);
+        cancelled_.reset();
+    }
+    bool held() const { return cancelled_ != nullptr; }
+
+private:
+    friend class SoundBank;
+    explicit SoundPreload(std::shared_ptr<std::atomic<bool>> cancelled) : cancelled_(std::move(cancelled)) {}
+    std::shared_ptr<std::atomic<bool>> cancelled_;
+};
 
 // Empty when the name is acceptable, else why not.
 std::string soundNameProblem(std::string_view name);
@@ -38,10 +70,15 @@ public:
     // file or one that is not sound; each failure is logged once.
     std::shared_ptr<const SoundBuffer> find(const std::string& name);
     bool has(const std::string& name) const;
+    // The word timings of a sound that is loaded; null when it is not loaded or has none.
+    std::shared_ptr<const WordTimings> words(const std::string& name) const;
+    // How many sounds find() had to decode on the main thread because they had not arrived.
+    std::size_t decodedOnMainThread() const { return mainThreadDecodes_; }
 
-    // Decodes these sounds on a background thread. The queue must outlive the bank.
-    void preload(const std::vector<std::string>& names, CompletionQueue& queue);
-    // Every .ogg and .wav file of the folder.
+    // Decodes these sounds on a background thread, for as long as the handle is held. Names
+    // already loaded or refused are skipped. The queue must outlive the bank.
+    [[nodiscard]] SoundPreload preload(const std::vector<std::string>& names, CompletionQueue& queue);
+    // Every .ogg and .wav file of the folder; the bank holds this preload itself.
     void preloadAll(CompletionQueue& queue);
 
     // Forgets every sound (voices that play one keep it alive until they end).
@@ -51,7 +88,12 @@ public:
 private:
     struct Entry {
         std::shared_ptr<const SoundBuffer> sound;
+        std::shared_ptr<const WordTimings> words;
         std::string error;
+    };
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
     };
     struct Shared {
         std::map<std::string, Entry, std::less<>> entries;  // main thread only
@@ -61,8 +103,12 @@ private:
     static Entry load(const std::filesystem::path& folder, const std::string& name);
 
     std::filesystem::path folder_;
+    void joinFinishedWorkers();
+
     std::shared_ptr<Shared> shared_;
-    std::vector<std::thread> workers_;
+    std::vector<Worker> workers_;
+    SoundPreload all_;
+    std::size_t mainThreadDecodes_ = 0;
 };
 
 }  // namespace rt

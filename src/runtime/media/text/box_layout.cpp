@@ -17,6 +17,10 @@ constexpr const char* bulletText = "\xE2\x80\xA2";  // U+2022
 constexpr double bulletIndentEm = 1.2;
 constexpr std::uint32_t selectionRgb = 0x3399FF;
 constexpr double selectionAlpha = 0.35;
+// The highlight's pill reaches this share of the font size past the word on each side, and
+// leaves this share of the line's height free above and below.
+constexpr double highlightPadEm = 0.25;
+constexpr double highlightInsetShare = 0.06;
 
 double units(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
 int toUnits(double px) { return static_cast<int>(std::lround(px * PANGO_SCALE)); }
@@ -147,6 +151,7 @@ BoxLayout::~BoxLayout() {
     for (auto& b : blocks_) {
         if (b.layout) g_object_unref(b.layout);
         if (b.bullet) g_object_unref(b.bullet);
+        if (b.attrs) pango_attr_list_unref(b.attrs);
     }
 }
 
@@ -174,7 +179,7 @@ void BoxLayout::addBlock(const FontLibrary& fonts, const TextBox& box, std::stri
     }
     pango_layout_set_text(b.layout, text.data(), static_cast<int>(text.size()));
     pango_layout_set_attributes(b.layout, attrs);
-    pango_attr_list_unref(attrs);
+    b.attrs = attrs;  // kept for the highlight
 
     // Bullets take the look of the item's first run.
     const HtmlStyle first = runs.empty() ? HtmlStyle{} : runs.front().style;
@@ -291,14 +296,12 @@ std::optional<std::string> BoxLayout::linkAt(const TextBox& box, Point local) co
     return std::nullopt;
 }
 
-void BoxLayout::drawSelection(cairo_t* cr, const TextBox& box, Point o, double areaWidth) const {
-    const std::size_t selB = box.selectionBegin(), selE = box.selectionEnd();
-    cairo_set_source_rgba(cr, ((selectionRgb >> 16) & 0xFF) / 255.0, ((selectionRgb >> 8) & 0xFF) / 255.0,
-                          (selectionRgb & 0xFF) / 255.0, selectionAlpha);
+template <class Fn>
+void BoxLayout::forEachRangeRect(std::size_t begin, std::size_t end, Point o, double areaWidth, Fn fn) const {
     for (auto& b : blocks_) {
-        std::size_t from = std::max(selB, b.textOffset), to = std::min(selE, b.textOffset + b.textLength);
+        std::size_t from = std::max(begin, b.textOffset), to = std::min(end, b.textOffset + b.textLength);
         if (from >= to) continue;
-        const int start = static_cast<int>(from - b.textOffset), end = static_cast<int>(to - b.textOffset);
+        const int start = static_cast<int>(from - b.textOffset), stop = static_cast<int>(to - b.textOffset);
         const double x = o.x + blockX(b, areaWidth), y = o.y + b.y;
         PangoLayoutIter* it = pango_layout_get_iter(b.layout);
         do {
@@ -307,15 +310,68 @@ void BoxLayout::drawSelection(cairo_t* cr, const TextBox& box, Point o, double a
             pango_layout_iter_get_line_extents(it, nullptr, &extent);
             int* ranges = nullptr;
             int n = 0;
-            pango_layout_line_get_x_ranges(line, start, end, &ranges, &n);
+            pango_layout_line_get_x_ranges(line, start, stop, &ranges, &n);
             for (int i = 0; i < n; ++i)
-                cairo_rectangle(cr, x + units(ranges[2 * i]), y + units(extent.y),
-                                units(ranges[2 * i + 1] - ranges[2 * i]), units(extent.height));
+                fn(x + units(ranges[2 * i]), y + units(extent.y), units(ranges[2 * i + 1] - ranges[2 * i]),
+                   units(extent.height));
             g_free(ranges);
         } while (pango_layout_iter_next_line(it));
         pango_layout_iter_free(it);
     }
+}
+
+void BoxLayout::drawSelection(cairo_t* cr, const TextBox& box, Point o, double areaWidth) const {
+    cairo_set_source_rgba(cr, ((selectionRgb >> 16) & 0xFF) / 255.0, ((selectionRgb >> 8) & 0xFF) / 255.0,
+                          (selectionRgb & 0xFF) / 255.0, selectionAlpha);
+    forEachRangeRect(box.selectionBegin(), box.selectionEnd(), o, areaWidth,
+                     [cr](double x, double y, double w, double h) { cairo_rectangle(cr, x, y, w, h); });
     cairo_fill(cr);
+}
+
+void BoxLayout::drawHighlightPill(cairo_t* cr, const TextBox& box, Point o, double areaWidth) const {
+    const Color& c = box.highlightStyle().pill;
+    if (c.alpha <= 0) return;
+    cairo_set_source_rgba(cr, ((c.rgb >> 16) & 0xFF) / 255.0, ((c.rgb >> 8) & 0xFF) / 255.0, (c.rgb & 0xFF) / 255.0,
+                          c.alpha);
+    // A little wider than the word and a little shorter than the line, fully rounded.
+    const double padX = box.format().size * highlightPadEm;
+    forEachRangeRect(box.highlightBegin(), box.highlightEnd(), o, areaWidth,
+                     [cr, padX](double x, double y, double w, double h) {
+                         const double inset = h * highlightInsetShare;
+                         const double top = y + inset, height = h - 2 * inset;
+                         const double r = height / 2, left = x - padX, right = x + w + padX;
+                         cairo_new_sub_path(cr);
+                         cairo_arc(cr, right - r, top + r, r, -M_PI / 2, M_PI / 2);
+                         cairo_arc(cr, left + r, top + r, r, M_PI / 2, 3 * M_PI / 2);
+                         cairo_close_path(cr);
+                     });
+    cairo_fill(cr);
+}
+
+void BoxLayout::applyHighlightColor(const TextBox& box) const {
+    const bool on = box.hasHighlight();
+    const Color& color = box.highlightStyle().text;
+    for (auto& b : blocks_) {
+        std::size_t from = 0, to = 0;
+        if (on) {
+            from = std::max(box.highlightBegin(), b.textOffset);
+            to = std::min(box.highlightEnd(), b.textOffset + b.textLength);
+            if (from < to) from -= b.textOffset, to -= b.textOffset;
+            else from = to = 0;
+        }
+        if (from == b.hlFrom && to == b.hlTo && (from == to || color == b.hlColor)) continue;
+        PangoAttrList* list = pango_attr_list_copy(b.attrs);
+        if (from < to) {
+            addAttr(list, colorAttr(color.rgb), from, to);
+            auto alpha = static_cast<guint16>(std::clamp(color.alpha, 0.0, 1.0) * 65535);
+            addAttr(list, pango_attr_foreground_alpha_new(std::max<guint16>(alpha, 1)), from, to);
+        }
+        pango_layout_set_attributes(b.layout, list);
+        pango_attr_list_unref(list);
+        b.hlFrom = from;
+        b.hlTo = to;
+        b.hlColor = color;
+    }
 }
 
 void BoxLayout::draw(cairo_t* cr, const TextBox& box) const {
@@ -325,6 +381,8 @@ void BoxLayout::draw(cairo_t* cr, const TextBox& box) const {
     const Point o = origin(box);
     const double area = textAreaWidth(box);
     if (box.selectable() && box.hasSelection()) drawSelection(cr, box, o, area);
+    if (box.hasHighlight()) drawHighlightPill(cr, box, o, area);
+    applyHighlightColor(box);
     for (auto& b : blocks_) {
         const double x = o.x + blockX(b, area), y = o.y + b.y;
         if (b.bullet) {

@@ -47,6 +47,10 @@ public:
         PangoAlignment align = PANGO_ALIGN_LEFT;
         bool wraps = false;
         std::vector<Link> links;
+        PangoAttrList* attrs = nullptr;  // owned; the block's own look, without a highlight
+        // The highlight (block bytes and colour) last set on the layout's attributes.
+        mutable std::size_t hlFrom = 0, hlTo = 0;
+        mutable Color hlColor;
     };
     const std::vector<Block>& blocks() const { return blocks_; }
 
@@ -67,7 +71,8 @@ public:
     // The caret at a byte index of text(), in text coordinates (x, y, 0 wide, line height).
     Rect caretRect(const TextBox& box, std::size_t index) const;
 
-    // Draws in the box's own coordinates: selection, bullets, text and, when it shows, the caret.
+    // Draws in the box's own coordinates: selection, highlight, bullets, text and, when it
+    // shows, the caret.
     void draw(cairo_t* cr, const TextBox& box) const;
 
 private:
@@ -76,6 +81,13 @@ private:
     const Block* blockAtY(double y) const;
     const Block* blockOfIndex(std::size_t index) const;
     void drawSelection(cairo_t* cr, const TextBox& box, Point o, double areaWidth) const;
+    void drawHighlightPill(cairo_t* cr, const TextBox& box, Point o, double areaWidth) const;
+    // Colours the highlighted characters; only the attributes change, not the layout's size.
+    void applyHighlightColor(const TextBox& box) const;
+    // Calls fn(x, y, width, height) for each line piece of [begin, end) of the box's text, in
+    // the box's own coordinates.
+    template <class Fn>
+    void forEachRangeRect(std::size_t begin, std::size_t end, Point o, double areaWidth, Fn fn) const;
 
     std::uint64_t revision_ = 0;
     std::uint64_t generation_ = 0;
