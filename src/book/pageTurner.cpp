@@ -150,12 +150,12 @@ bool pageTurner::turnPage(int direction, int currentFrame, const std::string& de
     const std::string leftBook = scene->currentLabel();
     const bool secondBook = leftBook == "game2" || (leftBook != "game1" && globalSettings::bookToPlay != "game1");
     releaseImages();
-    auto leaving = drawScene(*scene);
+    auto leaving = shownPicture(*scene);
     emptyContainer(*this, "mcBitMapContainer");
 
     scene->gotoAndStop(destFrame);
     if (auto navigation = thenavigation.lock()) navigation->displayNavbuttons();
-    auto reaching = drawScene(*scene);
+    auto reaching = drawScene(*scene, spareReaching_);
     emptyContainer(*this, "mcBitMapContainer2");
 
     if (turnDirection == forward) {
@@ -196,20 +196,60 @@ void pageTurner::pause(bool paused) {
     else play();
 }
 
-std::shared_ptr<rt::PixelImage> pageTurner::drawScene(rt::Clip& scene) const {
+namespace {
+
+// The size of the pictures of a turn: the screen's.
+rt::PictureSize screenSize(const rt::Stage& stage) {
+    if (!resizeForAndroid::sizeRecorded()) return {stage.width(), stage.height()};
+    return {static_cast<int>(std::lround(resizeForAndroid::stageWidth)),
+            static_cast<int>(std::lround(resizeForAndroid::stageHeight))};
+}
+
+// A kept picture that nothing else holds any more, or a new one.
+std::shared_ptr<rt::PixelImage> reuse(std::shared_ptr<rt::PixelImage>& spare) {
+    auto picture = std::move(spare);
+    if (!picture || picture.use_count() > 1) picture = std::make_shared<rt::PixelImage>();
+    return picture;
+}
+
+}  // namespace
+
+// The display already shows the page being left: its last picture is copied instead of the
+// page being drawn again, when it is the screen's size (no window scale between them).
+std::shared_ptr<rt::PixelImage> pageTurner::shownPicture(rt::Clip& scene) {
+    const appPlatform& platform = appPlatform::get();
+    if (platform.renderer && platform.stage && platform.renderer->stageScale() == 1) {
+        const rt::PictureSize size = screenSize(*platform.stage);
+        const rt::PictureSize shown = platform.renderer->lastFrameSize();
+        if (shown.width == size.width && shown.height == size.height && size.width == platform.stage->width() &&
+            size.height == platform.stage->height()) {
+            auto picture = reuse(spareLeaving_);
+            if (platform.renderer->copyLastFrame(*picture)) return picture;
+        }
+    }
+    return drawScene(scene, spareLeaving_);
+}
+
+// The page as the display will show it: the whole stage over its background, into a kept
+// picture. A screen of another size than the stage gets the main animation alone.
+std::shared_ptr<rt::PixelImage> pageTurner::drawScene(rt::Clip& scene, std::shared_ptr<rt::PixelImage>& spare) const {
     const appPlatform& platform = appPlatform::get();
     if (!platform.renderer || !platform.stage) {
         rt::log("page turner: nothing to draw the pages with");
         return nullptr;
     }
-    const int width = resizeForAndroid::sizeRecorded() ? static_cast<int>(std::lround(resizeForAndroid::stageWidth))
-                                                       : platform.stage->width();
-    const int height = resizeForAndroid::sizeRecorded() ? static_cast<int>(std::lround(resizeForAndroid::stageHeight))
-                                                        : platform.stage->height();
-    return platform.renderer->snapshot(scene, scene.globalMatrix(), width, height);
+    const rt::PictureSize size = screenSize(*platform.stage);
+    if (size.width != platform.stage->width() || size.height != platform.stage->height())
+        return platform.renderer->snapshot(scene, scene.globalMatrix(), size.width, size.height);
+    auto picture = reuse(spare);
+    platform.renderer->drawStageInto(*platform.stage, *picture);
+    return picture;
 }
 
+// The pictures go back to the spares once the turn lets go of them.
 void pageTurner::releaseImages() {
+    if (leaving_) spareLeaving_ = std::move(leaving_);
+    if (reaching_) spareReaching_ = std::move(reaching_);
     leaving_.reset();
     reaching_.reset();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The page turner of the books: the class of the turn animation (the main animation's child
-// "mcTurnandroid"). A turn draws the page being left and the page being reached into two
-// screen-sized pictures, stands the main animation on its page-turn frame while the leaf
+// "mcTurnandroid"). A turn takes the page being left from the picture the display shows and
+// draws the page being reached, into two screen-sized pictures kept from turn to turn, stands the main animation on its page-turn frame while the leaf
 // turns over the pictures, then moves the main animation to the destination and raises
 // "pageTurnCompleted" on it.
 //
@@ -83,11 +83,15 @@ private:
     void onFrame(int frame);
     void stretchToScreen(bool withLeaf);
     void restSparkles();
-    std::shared_ptr<rt::PixelImage> drawScene(rt::Clip& scene) const;
+    std::shared_ptr<rt::PixelImage> shownPicture(rt::Clip& scene);
+    std::shared_ptr<rt::PixelImage> drawScene(rt::Clip& scene, std::shared_ptr<rt::PixelImage>& spare) const;
     void releaseImages();
 
     // This turn was started with the cover-opening sparkles.
     bool sparkleTurn_ = false;
     std::shared_ptr<rt::PixelImage> leaving_;
     std::shared_ptr<rt::PixelImage> reaching_;
+    // The screen-sized pictures of the last turn, kept for the next one.
+    std::shared_ptr<rt::PixelImage> spareLeaving_;
+    std::shared_ptr<rt::PixelImage> spareReaching_;
 };

@@ -14,6 +14,9 @@ struct PixelImage {
     int height = 0;
     int stride = 0;  // bytes per row, a multiple of 4
     std::vector<std::uint8_t> data;
+    // Every pixel's alpha is 255: the renderer may then copy the picture instead of blending
+    // it, and skip what lies under it. Whoever changes the pixels keeps this true or clears it.
+    bool opaque = false;
 
     static std::shared_ptr<PixelImage> make(int width, int height) {
         auto img = std::make_shared<PixelImage>();

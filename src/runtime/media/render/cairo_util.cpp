@@ -20,8 +20,16 @@ Surface wrap(PixelImage& image) {
 }
 
 Surface wrapForReading(const PixelImage& image) {
-    // Cairo takes the memory as writable, but a surface used only as a source is never written.
-    return wrap(const_cast<PixelImage&>(image));
+    if (!image.opaque) {
+        // Cairo takes the memory as writable, but a surface used only as a source is never written.
+        return wrap(const_cast<PixelImage&>(image));
+    }
+    // The same memory read without its alpha: pixman then copies where it would blend.
+    if (!usable(image)) return nullptr;
+    Surface s(cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(image.data.data()), CAIRO_FORMAT_RGB24,
+                                                  image.width, image.height, image.stride));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    return s;
 }
 
 void setMatrix(cairo_t* cr, const Matrix& m) {

@@ -28,7 +28,8 @@ using Pattern = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
 // the surface and keep its size. A picture with no pixels, or a stride Cairo cannot use,
 // gives null.
 Surface wrap(PixelImage& image);
-// The same for a picture that is only read (a source): Cairo never writes to it.
+// The same for a picture that is only read (a source): Cairo never writes to it. An opaque
+// picture is read as one without alpha.
 Surface wrapForReading(const PixelImage& image);
 
 void setMatrix(cairo_t* cr, const Matrix& m);

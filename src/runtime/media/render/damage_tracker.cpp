@@ -1,6 +1,7 @@
 #include "runtime/media/render/damage_tracker.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/display/bitmap.h"
 #include "runtime/display/container.h"
@@ -19,6 +20,11 @@ constexpr std::size_t kMaxAreas = 8;
 constexpr double kFullShare = 0.6;
 
 double area(const Rect& r) { return r.empty() ? 0 : r.width * r.height; }
+
+bool covers(const Rect& outer, const Rect& inner) {
+    return !outer.empty() && inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
+           inner.bottom() <= outer.bottom();
+}
 
 // What an object's kind draws beyond its transform and its own changes.
 void addKind(Signature& s, const DisplayObject& o) {
@@ -43,6 +49,21 @@ void addKind(Signature& s, const DisplayObject& o) {
     }
 }
 
+// The device pixels that an opaque picture drawn at full opacity covers wholly: those of its
+// rectangle, when it stands upright (no turn or mirror). Empty for anything else.
+Rect opaqueCover(const DisplayObject& o, const Matrix& device) {
+    auto* bitmap = dynamic_cast<const Bitmap*>(&o);
+    if (!bitmap || !bitmap->image() || !bitmap->image()->opaque) return {};
+    if (device.b != 0 || device.c != 0 || !(device.a > 0) || !(device.d > 0)) return {};
+    const PixelImage& image = *bitmap->image();
+    // Shrunk inwards to whole pixels: the edge pixels it only partly covers keep what is under them.
+    const double left = std::ceil(device.tx), top = std::ceil(device.ty);
+    const double right = std::floor(device.tx + device.a * image.width);
+    const double bottom = std::floor(device.ty + device.d * image.height);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
 bool hiddenInTree(const DisplayObject& object) {
     for (const DisplayObject* o = &object; o; o = o->parent())
         if (!o->visible()) return true;
@@ -64,17 +85,24 @@ struct DamageTracker::Survey {
         return std::find(masksInProgress.begin(), masksInProgress.end(), m) != masksInProgress.end();
     }
 
-    void visit(const DisplayObject& o, const Matrix& device, double alpha, Signature context) {
+    // `plain`: nothing above is drawn as a group or through a mask, so what this object
+    // draws lands on the picture as it is.
+    void visit(const DisplayObject& o, const Matrix& device, double alpha, Signature context, bool plain) {
         if (!drawsAt(o, alpha, masks, nullptr) || !drawableMatrix(device)) return;
         alpha *= o.alpha();
         context.add(o.alpha());
-        if (auto mask = o.mask()) context.add(maskSignature(*mask));
+        if (auto mask = o.mask()) {
+            context.add(maskSignature(*mask));
+            plain = false;
+        }
         if (auto* c = o.asContainer()) {
             int drawing = 0;
             for (auto& child : c->children()) drawing += drawsAt(*child, 1, masks, nullptr) ? 1 : 0;
             // Whether the children are made transparent together changes how each looks.
-            context.add(alpha < 1 && drawing > 1);
-            for (auto& child : c->children()) visit(*child, device * child->localMatrix(), alpha, context);
+            const bool group = alpha < 1 && drawing > 1;
+            context.add(group);
+            for (auto& child : c->children())
+                visit(*child, device * child->localMatrix(), alpha, context, plain && !group);
             return;
         }
         Rect r = pixelAligned(ownPaintBounds(o, device)).intersect(screen);
@@ -82,7 +110,8 @@ struct DamageTracker::Survey {
         Signature s = context;
         s.add(static_cast<const void*>(&o)).add(o.invalidations()).add(device).add(alpha);
         addKind(s, o);
-        records.push_back({&o, Record{o.shared(), s.value(), r, records.size()}});
+        Rect cover = plain && alpha >= 1 ? opaqueCover(o, device).intersect(screen) : Rect{};
+        records.push_back({&o, Record{o.shared(), s.value(), r, records.size(), cover}});
     }
 
     // Everything that decides a mask's shape: its place and the drawing of its subtree.
@@ -117,7 +146,7 @@ DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const 
                                             const Matrix& stageToDevice, int width, int height, bool forceFull) {
     Survey survey{masks, stageToDevice, Rect{0, 0, double(width), double(height)}, {}, {}, {}};
     for (auto& [top, device] : tops)
-        if (top) survey.visit(*top, device, 1, Signature{});
+        if (top) survey.visit(*top, device, 1, Signature{}, true);
 
     Damage damage;
     std::vector<Rect> rects;
@@ -149,6 +178,17 @@ DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const 
         for (auto& r : damage.areas) drawn += area(r);
         damage.full = drawn > kFullShare * double(width) * double(height);
         if (damage.full) damage.areas.clear();
+    }
+
+    // The topmost opaque picture that covers all that is drawn hides everything under it.
+    const std::vector<Rect> whole{survey.screen};
+    const std::vector<Rect>& drawn = damage.full ? whole : damage.areas;
+    for (auto it = survey.records.rbegin(); it != survey.records.rend() && !drawn.empty(); ++it) {
+        const Rect& cover = it->second.cover;
+        if (std::all_of(drawn.begin(), drawn.end(), [&](const Rect& r) { return covers(cover, r); })) {
+            damage.occluder = it->first;
+            break;
+        }
     }
 
     last_.clear();

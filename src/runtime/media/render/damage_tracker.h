@@ -7,7 +7,8 @@
 // from the last frame, one that appeared and one that went away damage their old and new
 // areas. So do objects whose drawing order changed against the others: of the objects in
 // both frames, all but a longest run that kept its order. The damaged areas are merged
-// into a few rectangles.
+// into a few rectangles. The survey also finds the topmost opaque picture that hides all that
+// is to be drawn, so that nothing under it is painted.
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,9 @@ public:
     struct Damage {
         bool full = true;         // draw everything
         std::vector<Rect> areas;  // otherwise these device rectangles (whole pixels, disjoint)
+        // An opaque picture drawn as it is (no group or mask above it) that covers all that
+        // is drawn: nothing drawn before it shows, the background included. May be none.
+        const DisplayObject* occluder = nullptr;
     };
     // A tree to draw and its device transform, in drawing order.
     using Top = std::pair<const DisplayObject*, Matrix>;
@@ -52,6 +56,7 @@ private:
         std::uint64_t signature = 0;
         Rect area;
         std::size_t order = 0;  // place in the frame's drawing order
+        Rect cover;             // the pixels it makes opaque, if any
     };
     struct Survey;
     // Which of this frame's objects (with their last-frame records, null for new ones)

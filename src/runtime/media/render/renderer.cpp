@@ -7,6 +7,7 @@
 #include "runtime/media/render/cairo_util.h"
 #include "runtime/media/render/damage_tracker.h"
 #include "runtime/media/render/draw_rules.h"
+#include "runtime/media/render/shape_pictures.h"
 #include "runtime/media/render/tree_painter.h"
 
 namespace rt {
@@ -17,9 +18,12 @@ struct Renderer::Impl {
     std::uint32_t background = 0xffffffff;
     double stageScale = 1;
     DamageTracker tracker;
+    ShapePictures shapePictures;
+    bool keepShapePictures = false;
     Stats stats;
     // What the last frame was drawn with: a change of any of them needs a full frame.
     const std::uint8_t* lastData = nullptr;
+    const PixelImage* lastTarget = nullptr;
     int lastWidth = 0, lastHeight = 0;
     RenderQuality lastQuality = RenderQuality::High;
     std::uint32_t lastBackground = 0;
@@ -40,6 +44,11 @@ void Renderer::setIncremental(bool on) { impl_->incremental = on; }
 bool Renderer::incremental() const { return impl_->incremental; }
 void Renderer::setBackground(std::uint32_t argb) { impl_->background = argb; }
 std::uint32_t Renderer::background() const { return impl_->background; }
+void Renderer::setShapePictures(bool on) {
+    impl_->keepShapePictures = on;
+    if (!on) impl_->shapePictures.clear();
+}
+bool Renderer::shapePictures() const { return impl_->keepShapePictures; }
 void Renderer::setStageScale(double scale) { impl_->stageScale = std::isfinite(scale) && scale > 0 ? scale : 1; }
 double Renderer::stageScale() const { return impl_->stageScale; }
 Renderer::Stats Renderer::lastStats() const { return impl_->stats; }
@@ -49,6 +58,18 @@ namespace {
 bool fits(const PixelImage& target, int w, int h) {
     return target.width == w && target.height == h && target.stride >= w * 4 && target.stride % 4 == 0 &&
            target.data.size() >= static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(h);
+}
+
+// Gives the picture w x h, reusing its memory when it is large enough. true when it had to
+// change (its pixels are then undefined).
+bool shape(PixelImage& picture, int w, int h) {
+    if (fits(picture, w, h)) return false;
+    picture.width = w;
+    picture.height = h;
+    picture.stride = w * 4;
+    picture.opaque = false;
+    picture.data.resize(static_cast<std::size_t>(picture.stride) * static_cast<std::size_t>(h));
+    return true;
 }
 
 void paintBackground(cairo_t* cr, std::uint32_t argb) {
@@ -83,9 +104,12 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
         target.width = w;
         target.height = h;
         target.stride = w * 4;
+        target.opaque = false;
         target.data.assign(static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(h), 0);
     }
     d.stats = {};
+    d.shapePictures.takeCounts();  // counts of this frame only
+    d.shapePictures.nextDrawing();
     if (w == 0 || h == 0) return;
 
     MaskSet masks;
@@ -106,6 +130,7 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
         d.tracker.forget();
     }
     d.drawnOnce = true;
+    d.lastTarget = &target;
     d.lastData = target.data.data();
     d.lastWidth = w;
     d.lastHeight = h;
@@ -125,14 +150,21 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
         for (auto& r : damage.areas) cairo_rectangle(cr.get(), r.x, r.y, r.width, r.height);
         cairo_clip(cr.get());
     }
-    paintBackground(cr.get(), d.background);
+    // Under an opaque picture that covers all that is drawn, nothing needs painting.
+    if (!damage.occluder) paintBackground(cr.get(), d.background);
     TreePainter painter(cr.get(),
-                        {d.quality, &masks, stageToDevice, nullptr, damage.full ? std::vector<Rect>{} : damage.areas});
+                        {d.quality, &masks, stageToDevice, nullptr, damage.full ? std::vector<Rect>{} : damage.areas,
+                         damage.occluder, d.keepShapePictures ? &d.shapePictures : nullptr});
     for (auto& [top, device] : tops) painter.draw(*top, device);
+    const ShapePictures::Counts pictures = d.shapePictures.takeCounts();
+    d.stats.shapePicturesReused = pictures.reused;
+    d.stats.shapePicturesMade = pictures.made;
     cr.reset();
     cairo_surface_flush(surface.get());
+    target.opaque = (d.background >> 24) == 0xff;
 
     d.stats.full = damage.full;
+    d.stats.fromOpaquePicture = damage.occluder != nullptr;
     if (damage.full) {
         d.stats.pixelsDrawn = std::int64_t(w) * h;
     } else {
@@ -152,11 +184,68 @@ std::shared_ptr<PixelImage> Renderer::snapshot(const DisplayObject& object, cons
     Matrix stageToDevice = drawableMatrix(global) ? transform * global.inverted() : transform;
     cairo::Context cr(cairo_create(surface.get()));
     impl_->prepare(cr.get());
-    TreePainter painter(cr.get(), {impl_->quality, &masks, stageToDevice, &object, {}});
+    impl_->shapePictures.nextDrawing();
+    TreePainter painter(cr.get(), {impl_->quality,
+                                   &masks,
+                                   stageToDevice,
+                                   &object,
+                                   {},
+                                   nullptr,
+                                   impl_->keepShapePictures ? &impl_->shapePictures : nullptr});
     painter.draw(object, transform);
     cr.reset();
     cairo_surface_flush(surface.get());
     return image;
+}
+
+void Renderer::drawStageInto(Stage& stage, PixelImage& into) {
+    shape(into, std::max(0, stage.width()), std::max(0, stage.height()));
+    into.opaque = false;
+    cairo::Surface surface = cairo::wrap(into);
+    if (!surface) return;
+    MaskSet masks;
+    collectMasks(*stage.root(), masks);
+    collectMasks(*stage.overlay(), masks);
+    cairo::Context cr(cairo_create(surface.get()));
+    impl_->prepare(cr.get());
+    paintBackground(cr.get(), impl_->background);
+    impl_->shapePictures.nextDrawing();
+    TreePainter painter(cr.get(), {impl_->quality,
+                                   &masks,
+                                   Matrix{},
+                                   nullptr,
+                                   {},
+                                   nullptr,
+                                   impl_->keepShapePictures ? &impl_->shapePictures : nullptr});
+    painter.draw(*stage.root(), stage.root()->localMatrix());
+    painter.draw(*stage.overlay(), stage.overlay()->localMatrix());
+    cr.reset();
+    cairo_surface_flush(surface.get());
+    into.opaque = (impl_->background >> 24) == 0xff;
+}
+
+bool Renderer::copyLastFrame(PixelImage& into) const {
+    const Impl& d = *impl_;
+    if (!d.drawnOnce || !d.lastTarget || d.lastWidth <= 0 || d.lastHeight <= 0) return false;
+    const PixelImage& last = *d.lastTarget;
+    if (!fits(last, d.lastWidth, d.lastHeight)) return false;
+    shape(into, last.width, last.height);
+    const std::size_t row = static_cast<std::size_t>(last.width) * 4;
+    if (into.stride == last.stride) {
+        std::copy_n(last.data.data(), static_cast<std::size_t>(last.stride) * static_cast<std::size_t>(last.height),
+                    into.data.data());
+    } else {
+        for (int y = 0; y < last.height; ++y)
+            std::copy_n(last.data.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(last.stride), row,
+                        into.data.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(into.stride));
+    }
+    into.opaque = last.opaque;
+    return true;
+}
+
+PictureSize Renderer::lastFrameSize() const {
+    if (!impl_->drawnOnce) return {};
+    return {impl_->lastWidth, impl_->lastHeight};
 }
 
 std::shared_ptr<PixelImage> Renderer::reduceToOnePixel(const PixelImage& image) {

@@ -29,13 +29,27 @@ public:
 
     // Draws the stage's tree and then its overlay layer into `target`, which is resized to
     // the stage's size times the stage scale (rounded) when it differs. With incremental
-    // drawing on, only the areas that changed since the last call are drawn again.
+    // drawing on, only the areas that changed since the last call are drawn again, and
+    // nothing under an opaque picture that covers them. Over an opaque background the
+    // picture is marked opaque.
     void renderStage(Stage& stage, PixelImage& target);
 
     // Draws `object` and its subtree into a new picture of width x height, `transform`
     // taking the object's own coordinates to the picture's. The object's own visibility
     // and opacity apply; its position in the tree does not.
     std::shared_ptr<PixelImage> snapshot(const DisplayObject& object, const Matrix& transform, int width, int height);
+
+    // Draws the stage's tree and overlay whole, over the background, at stage scale 1 into
+    // `into` (resized to the stage's size when it differs, its memory kept when it fits).
+    // Leaves incremental drawing as it was.
+    void drawStageInto(Stage& stage, PixelImage& into);
+
+    // Copies the picture the last renderStage() drew into `into` (its memory kept when it
+    // fits): what the display shows now. false when nothing has been drawn. The picture given
+    // to that renderStage() must still exist, as a host's frame does for its renderer's life.
+    bool copyLastFrame(PixelImage& into) const;
+    // The size of the last renderStage() picture; 0 x 0 before the first.
+    PictureSize lastFrameSize() const;
 
     // The average colour of a picture, as a picture of 1 x 1.
     static std::shared_ptr<PixelImage> reduceToOnePixel(const PixelImage& image);
@@ -48,6 +62,10 @@ public:
     // picture is drawn again (docs/rendering.md). Off, every frame is drawn whole.
     void setIncremental(bool on);
     bool incremental() const;
+    // Pictures of large costly shapes kept between frames (docs/rendering.md). Off unless
+    // set: on book 1 they cost the pages more than they saved.
+    void setShapePictures(bool on);
+    bool shapePictures() const;
     // What the stage shows where nothing is drawn: premultiplied 0xAARRGGBB, opaque white
     // unless set. Snapshots start transparent whatever this is.
     void setBackground(std::uint32_t argb);
@@ -64,6 +82,10 @@ public:
     struct Stats {
         std::int64_t pixelsDrawn = 0;
         bool full = true;
+        // Drawing began at an opaque picture that hides all it drew (nothing under it painted).
+        bool fromOpaquePicture = false;
+        // Large shapes laid down from their kept pictures, and those drawn into new ones.
+        int shapePicturesReused = 0, shapePicturesMade = 0;
     };
     Stats lastStats() const;
 

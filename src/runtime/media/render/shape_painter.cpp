@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "runtime/media/render/cairo_util.h"
 #include "runtime/media/render/draw_rules.h"
@@ -51,8 +52,101 @@ void addStops(cairo_pattern_t* pattern, const std::vector<GradientStop>& stops, 
     }
 }
 
+// Cairo's cost per span shows on tall fills over many pixels; smaller or lower ones are
+// filled directly, which then costs less than painting their colours first (a small area
+// of an incremental frame, a ring, a slanting stroke).
+constexpr double kPaintedGradientRows = 256;
+constexpr double kPaintedGradientArea = 256.0 * 256.0;
+
+// The device rectangle of a path's bounds (its own, kept) at the current transform.
+Rect deviceBounds(cairo_t* cr, const ShapePath& p) {
+    const Rect b = p.bounds();
+    double xs[4] = {b.x, b.right(), b.x, b.right()}, ys[4] = {b.y, b.y, b.bottom(), b.bottom()};
+    double l = 0, t = 0, r = 0, btm = 0;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        l = i ? std::min(l, xs[i]) : xs[i];
+        r = i ? std::max(r, xs[i]) : xs[i];
+        t = i ? std::min(t, ys[i]) : ys[i];
+        btm = i ? std::max(btm, ys[i]) : ys[i];
+    }
+    return pixelAligned({l, t, r - l, btm - t});
+}
+
+// The device pixels a fill of the current path can touch within the clip, as whole-pixel
+// rectangles (the clip's own when it is made of rectangles, as incremental frames' is).
+std::vector<Rect> fillAreas(cairo_t* cr, const Rect& fill) {
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_identity_matrix(cr);  // the clip in device space
+    std::vector<Rect> areas;
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    if (clip && clip->status == CAIRO_STATUS_SUCCESS) {
+        for (int i = 0; i < clip->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = clip->rectangles[i];
+            Rect a = pixelAligned({r.x, r.y, r.width, r.height}).intersect(fill);
+            if (!a.empty()) areas.push_back(a);
+        }
+    } else {
+        double cx1, cy1, cx2, cy2;
+        cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+        Rect a = pixelAligned({cx1, cy1, cx2 - cx1, cy2 - cy1}).intersect(fill);
+        if (!a.empty()) areas.push_back(a);
+    }
+    if (clip) cairo_rectangle_list_destroy(clip);
+    cairo_set_matrix(cr, &user);
+    return areas;
+}
+
+// Cairo fills a path with a gradient span by span, each span setting the gradient up again,
+// which costs tens of times what the colours do on a tall shape. The colours are painted
+// once into a picture of the pixels the fill can touch (the same colours at the same pixel
+// centres), and the path is filled from that picture. false when the gradient is better set
+// as it is (a small or low area).
+bool setPaintedGradient(cairo_t* cr, const ShapePath& path, cairo_pattern_t* gradient, cairo::Surface& picture) {
+    const Rect bounds = deviceBounds(cr, path);
+    if (bounds.height < kPaintedGradientRows || bounds.width * bounds.height < kPaintedGradientArea) return false;
+    const std::vector<Rect> areas = fillAreas(cr, bounds);
+    double pixels = 0;
+    Rect box;
+    for (const Rect& a : areas) {
+        pixels += a.width * a.height;
+        box = box.unite(a);
+    }
+    if (box.height < kPaintedGradientRows || pixels < kPaintedGradientArea) return false;
+    picture.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(box.width), int(box.height)));
+    if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) return false;
+    {
+        cairo::Context pc(cairo_create(picture.get()));
+        for (const Rect& a : areas) cairo_rectangle(pc.get(), a.x - box.x, a.y - box.y, a.width, a.height);
+        cairo_clip(pc.get());
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        cairo_matrix_t shift;
+        cairo_matrix_init_translate(&shift, -box.x, -box.y);
+        cairo_matrix_multiply(&m, &m, &shift);
+        cairo_set_matrix(pc.get(), &m);
+        cairo_set_source(pc.get(), gradient);
+        cairo_set_operator(pc.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_paint(pc.get());
+    }
+    cairo_surface_flush(picture.get());
+    // Set at the device space, so that the picture's pixels land on the same pixels (the
+    // source is part of the saved state, so the transform is put back by hand).
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, picture.get(), box.x, box.y);
+    cairo_set_matrix(cr, &user);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    return true;
+}
+
 // Sets the fill's paint as the source, in the path's own coordinates (the current transform).
-void setFillSource(cairo_t* cr, const Fill& f, double alpha) {
+// The current path is the one to fill.
+void setFillSource(cairo_t* cr, const ShapePath& path, double alpha, cairo::Surface& picture) {
+    const Fill& f = path.fill;
     if (f.kind == Fill::Kind::Solid) {
         cairo::setColor(cr, f.color, alpha);
         return;
@@ -75,7 +169,7 @@ void setFillSource(cairo_t* cr, const Fill& f, double alpha) {
     }
     addStops(pattern.get(), f.stops, alpha);
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
-    cairo_set_source(cr, pattern.get());
+    if (!setPaintedGradient(cr, path, pattern.get(), picture)) cairo_set_source(cr, pattern.get());
 }
 
 void setStrokeStyle(cairo_t* cr, const Stroke& s) {
@@ -105,23 +199,30 @@ void setStrokeStyle(cairo_t* cr, const Stroke& s) {
     cairo_set_miter_limit(cr, kMiterLimit);
 }
 
-void drawPaths(cairo_t* cr, const ShapeData& data, const Matrix& m, double alpha, bool coverageOnly) {
+// What the parts are drawn with: their own paints, opaque black (a mask's coverage), or the
+// source already set.
+enum class Paint { Own, Coverage, Source };
+
+void drawPaths(cairo_t* cr, const ShapeData& data, const Matrix& m, double alpha, Paint paint) {
     cairo::setMatrix(cr, m);
     for (const auto& p : data.paths) {
         bool fill = hasFill(p), stroke = hasStroke(p);
         if (!fill && !stroke) continue;
         addPath(cr, p);
         if (fill) {
-            if (coverageOnly) cairo_set_source_rgba(cr, 0, 0, 0, 1);
-            else setFillSource(cr, p.fill, alpha);
             cairo_set_fill_rule(cr, p.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo::Surface painted;  // a gradient's colours; lives until the fill is done
+            if (paint == Paint::Coverage) cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            else if (paint == Paint::Own) setFillSource(cr, p, alpha, painted);
             if (stroke) cairo_fill_preserve(cr);
             else cairo_fill(cr);
+            // The source may point at the painted picture: drop it before the picture goes.
+            if (painted) cairo_set_source_rgba(cr, 0, 0, 0, 0);
         }
         if (stroke) {
             setStrokeStyle(cr, p.stroke);
-            if (coverageOnly) cairo_set_source_rgba(cr, 0, 0, 0, 1);
-            else cairo::setColor(cr, p.stroke.color, alpha);
+            if (paint == Paint::Coverage) cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            else if (paint == Paint::Own) cairo::setColor(cr, p.stroke.color, alpha);
             cairo_stroke(cr);
         }
     }
@@ -135,7 +236,7 @@ void paintShape(cairo_t* cr, const ShapeData& data, const Matrix& m, double alph
     for (const auto& p : data.paths) parts += int(hasFill(p)) + int(hasStroke(p));
     if (parts == 0) return;
     if (alpha >= 1 || parts == 1) {
-        drawPaths(cr, data, m, alpha, false);
+        drawPaths(cr, data, m, alpha, Paint::Own);
         return;
     }
     // Parts that overlap must not show through each other: draw them opaque into a group
@@ -144,13 +245,19 @@ void paintShape(cairo_t* cr, const ShapeData& data, const Matrix& m, double alph
     cairo::deviceRectangle(cr, pixelAligned(shapePaintBounds(data, m)));
     cairo_clip(cr);
     cairo_push_group(cr);
-    drawPaths(cr, data, m, 1, false);
+    drawPaths(cr, data, m, 1, Paint::Own);
     cairo_pop_group_to_source(cr);
     cairo_identity_matrix(cr);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
 }
 
-void paintShapeCoverage(cairo_t* cr, const ShapeData& data, const Matrix& m) { drawPaths(cr, data, m, 1, true); }
+void paintShapeCoverage(cairo_t* cr, const ShapeData& data, const Matrix& m) {
+    drawPaths(cr, data, m, 1, Paint::Coverage);
+}
+
+void paintSourceThroughShape(cairo_t* cr, const ShapeData& data, const Matrix& m) {
+    drawPaths(cr, data, m, 1, Paint::Source);
+}
 
 }  // namespace rt

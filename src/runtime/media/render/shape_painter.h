@@ -17,4 +17,8 @@ void paintShape(cairo_t* cr, const ShapeData& data, const Matrix& m, double alph
 // Draws only where the shape covers, fully opaque: the shape's part in a mask.
 void paintShapeCoverage(cairo_t* cr, const ShapeData& data, const Matrix& m);
 
+// Lays the current source down where the shape covers, part after part. For an opaque source
+// that is the source through the shape's coverage as a mask.
+void paintSourceThroughShape(cairo_t* cr, const ShapeData& data, const Matrix& m);
+
 }  // namespace rt

@@ -1,6 +1,7 @@
 #include "runtime/media/render/tree_painter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/display/bitmap.h"
 #include "runtime/display/container.h"
@@ -9,6 +10,7 @@
 #include "runtime/display/video_surface.h"
 #include "runtime/media/render/cairo_util.h"
 #include "runtime/media/render/shape_painter.h"
+#include "runtime/media/render/shape_pictures.h"
 #include "runtime/media/text/text_engine.h"
 
 namespace rt {
@@ -36,6 +38,18 @@ void clipToDevice(cairo_t* cr, const Rect& r) {
 TreePainter::TreePainter(cairo_t* cr, Options options) : cr_(cr), options_(std::move(options)) {
     static const MaskSet none;
     if (!options_.masks) options_.masks = &none;
+    if (options_.firstDrawn) {
+        skipping_ = true;
+        for (const DisplayObject* o = options_.firstDrawn->parent(); o; o = o->parent()) aboveFirstDrawn_.insert(o);
+    }
+}
+
+bool TreePainter::leadsToFirstDrawn(const DisplayObject& object) {
+    if (&object == options_.firstDrawn) {
+        skipping_ = false;
+        return true;
+    }
+    return aboveFirstDrawn_.count(&object) > 0;
 }
 
 bool TreePainter::draws(const DisplayObject& object, double alpha) const {
@@ -55,6 +69,7 @@ bool TreePainter::maskInProgress(const DisplayObject* mask) const {
 Matrix TreePainter::maskDevice(const DisplayObject& mask) const { return options_.stageToDevice * mask.globalMatrix(); }
 
 void TreePainter::draw(const DisplayObject& object, const Matrix& device, double alpha) {
+    if (skipping_ && !leadsToFirstDrawn(object)) return;
     if (!draws(object, alpha) || !drawableMatrix(device)) return;
     alpha *= object.alpha();
     auto mask = object.mask();
@@ -72,6 +87,10 @@ void TreePainter::drawMasked(const DisplayObject& object, const Matrix& device, 
 
     cairo_save(cr_);
     clipToDevice(cr_, area);
+    if (maskPictureDirectly(object, device, alpha, mask)) {
+        cairo_restore(cr_);
+        return;
+    }
     // A group's pattern belongs to the user space in effect when the group was pushed
     // (popping restores it): push masked groups at the device space.
     cairo_identity_matrix(cr_);
@@ -84,6 +103,90 @@ void TreePainter::drawMasked(const DisplayObject& object, const Matrix& device, 
     cairo_pattern_destroy(coverage);
     cairo_pattern_destroy(content);
     cairo_restore(cr_);
+}
+
+// A masked object that draws nothing but one upright picture at full opacity, on whole
+// pixels (a snapshot in a holder), needs no group of its own: the picture itself is laid down
+// through the mask.
+bool TreePainter::maskPictureDirectly(const DisplayObject& object, const Matrix& device, double alpha,
+                                      const DisplayObject& mask) {
+    const DisplayObject* at = &object;
+    Matrix m = device;
+    while (auto* c = at->asContainer()) {
+        const DisplayObject* only = nullptr;
+        for (auto& child : c->children()) {
+            if (!draws(*child, 1)) continue;
+            if (only) return false;
+            only = child.get();
+        }
+        if (!only || only->mask()) return false;
+        alpha *= only->alpha();
+        m = m * only->localMatrix();
+        at = only;
+    }
+    auto* bitmap = dynamic_cast<const Bitmap*>(at);
+    if (!bitmap || !bitmap->image() || alpha < 1 || !drawableMatrix(m) || m.b != 0 || m.c != 0) return false;
+    const PixelImage& image = *bitmap->image();
+    // Upright with its edges on whole pixels: its rectangle then clips exactly as its fill covers.
+    auto whole = [](double v) { return v == std::round(v); };
+    if (!whole(m.tx) || !whole(m.ty) || !whole(m.tx + m.a * image.width) || !whole(m.ty + m.d * image.height))
+        return false;
+    cairo::Surface surface = cairo::wrapForReading(image);
+    if (!surface) return false;
+    if (!inAreas(ownPaintBounds(*at, m))) return true;
+    cairo::Pattern picture(cairo_pattern_create_for_surface(surface.get()));
+    cairo_matrix_t toPicture;
+    cairo_matrix_init(&toPicture, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    cairo_matrix_invert(&toPicture);
+    cairo_pattern_set_matrix(picture.get(), &toPicture);
+    cairo_pattern_set_filter(picture.get(), pictureFilter(bitmap->smoothing()));
+    cairo_pattern_set_extend(picture.get(), CAIRO_EXTEND_PAD);
+    // The picture's own rectangle bounds it, as when it is drawn alone.
+    cairo::setMatrix(cr_, m);
+    cairo_rectangle(cr_, 0, 0, image.width, image.height);
+    cairo_clip(cr_);
+    // Both patterns are placed in device space.
+    cairo_identity_matrix(cr_);
+    Matrix shapeDevice;
+    const Shape* sheet = image.opaque ? soleMaskShape(mask, shapeDevice) : nullptr;
+    if (sheet) {
+        // An opaque picture laid down part by part through one plain shape covers exactly as
+        // through the shape's coverage, without the coverage's own picture.
+        cairo_set_source(cr_, picture.get());
+        paintSourceThroughShape(cr_, sheet->data(), shapeDevice);
+        return true;
+    }
+    cairo_pattern_t* coverage = maskPattern(mask);
+    cairo_set_source(cr_, picture.get());
+    cairo_mask(cr_, coverage);
+    cairo_pattern_destroy(coverage);
+    return true;
+}
+
+// A mask that is one shown shape (alone, or the one shown child of its containers), not
+// itself masked, and its device transform; null for any other.
+const Shape* TreePainter::soleMaskShape(const DisplayObject& mask, Matrix& device) const {
+    if (mask.mask()) return nullptr;
+    const DisplayObject* at = &mask;
+    device = maskDevice(mask);
+    while (auto* c = at->asContainer()) {
+        const DisplayObject* only = nullptr;
+        for (auto& child : c->children()) {
+            if (!child->visible() || options_.masks->count(child.get())) continue;
+            if (only) return nullptr;
+            only = child.get();
+        }
+        if (!only || only->mask()) return nullptr;
+        device = device * only->localMatrix();
+        at = only;
+    }
+    auto* shape = dynamic_cast<const Shape*>(at);
+    return shape && drawableMatrix(device) ? shape : nullptr;
+}
+
+cairo_filter_t TreePainter::pictureFilter(bool smoothing) const {
+    if (!smoothing) return CAIRO_FILTER_NEAREST;
+    return options_.quality == RenderQuality::High ? CAIRO_FILTER_GOOD : CAIRO_FILTER_FAST;
 }
 
 cairo_pattern_t* TreePainter::maskPattern(const DisplayObject& mask) {
@@ -129,7 +232,8 @@ void TreePainter::drawContent(const DisplayObject& object, const Matrix& device,
 
 void TreePainter::drawLeaf(const DisplayObject& object, const Matrix& device, double alpha) {
     if (auto* shape = dynamic_cast<const Shape*>(&object)) {
-        paintShape(cr_, shape->data(), device, alpha);
+        if (!options_.shapePictures || !options_.shapePictures->draw(cr_, shape->data(), device, alpha))
+            paintShape(cr_, shape->data(), device, alpha);
     } else if (auto* bitmap = dynamic_cast<const Bitmap*>(&object)) {
         if (bitmap->image()) drawPicture(*bitmap->image(), device, bitmap->smoothing(), alpha);
     } else if (auto* video = dynamic_cast<const VideoSurface*>(&object)) {
@@ -158,9 +262,7 @@ void TreePainter::drawPicture(const PixelImage& image, const Matrix& device, boo
     cairo_save(cr_);
     cairo::setMatrix(cr_, device);
     cairo_set_source_surface(cr_, surface.get(), 0, 0);
-    cairo_filter_t filter = CAIRO_FILTER_NEAREST;
-    if (smoothing) filter = options_.quality == RenderQuality::High ? CAIRO_FILTER_GOOD : CAIRO_FILTER_FAST;
-    cairo_pattern_set_filter(cairo_get_source(cr_), filter);
+    cairo_pattern_set_filter(cairo_get_source(cr_), pictureFilter(smoothing));
     // Edge pixels reach the picture's edge instead of fading out into nothing; the
     // rectangle below keeps the drawing to the picture.
     cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/base/geometry.h"
@@ -14,6 +15,8 @@
 namespace rt {
 
 class DisplayObject;
+class Shape;
+class ShapePictures;
 struct PixelImage;
 
 class TreePainter {
@@ -29,6 +32,11 @@ public:
         const DisplayObject* top = nullptr;
         // Device areas being drawn; objects wholly outside them are skipped. Empty: all.
         std::vector<Rect> areas;
+        // An object that hides all that is drawn before it (an opaque picture over the
+        // areas): drawing starts with it. None: everything is drawn.
+        const DisplayObject* firstDrawn = nullptr;
+        // Pictures of large shapes kept between drawings; none: every shape is drawn anew.
+        ShapePictures* shapePictures = nullptr;
     };
 
     TreePainter(cairo_t* cr, Options options);
@@ -39,6 +47,12 @@ public:
 
 private:
     void drawMasked(const DisplayObject& object, const Matrix& device, double alpha);
+    // Draws a masked object that is one picture straight through the mask; false when it is
+    // more than that.
+    bool maskPictureDirectly(const DisplayObject& object, const Matrix& device, double alpha,
+                             const DisplayObject& mask);
+    cairo_filter_t pictureFilter(bool smoothing) const;
+    const Shape* soleMaskShape(const DisplayObject& mask, Matrix& device) const;
     void drawContent(const DisplayObject& object, const Matrix& device, double alpha);
     void drawLeaf(const DisplayObject& object, const Matrix& device, double alpha);
     void drawPicture(const PixelImage& image, const Matrix& device, bool smoothing, double alpha);
@@ -52,10 +66,14 @@ private:
     bool maskInProgress(const DisplayObject* mask) const;
     bool inAreas(const Rect& deviceBounds) const;
     bool draws(const DisplayObject& object, double alpha) const;
+    // While drawing has not reached options_.firstDrawn: whether `object` leads to it.
+    bool leadsToFirstDrawn(const DisplayObject& object);
 
     cairo_t* cr_;
     Options options_;
     std::vector<const DisplayObject*> masksInProgress_;
+    bool skipping_ = false;
+    std::unordered_set<const DisplayObject*> aboveFirstDrawn_;
 };
 
 }  // namespace rt

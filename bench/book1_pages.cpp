@@ -1,0 +1,221 @@
+// Book 1 on the real content, as the app runs it on the headless host at 1536 x 2048 in
+// "PlayToMe" (arrow mode, so a page stays until it is turned): every page from the frame it
+// is reached through its intro and then two seconds at rest, and every frame of the turns
+// between the pages, forward and backward, the turn's first frame (the one that starts it)
+// included. A frame is one frame period of the host: scripts, sound and drawing.
+//
+// Each page and turn is one run of the app (started afresh when it has to go back), and its
+// frames are timed one by one; the figures are counters: median, p99 and max of the frames
+// in milliseconds, and for a turn each frame's time (f1, f2, ...). Run it on one core
+// (taskset -c N). Reads the build's install folder (build/install, next to build/bench/).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "book/pageTurner.h"
+#include "book/scene.h"
+#include "book/sceneController.h"
+#include "host/headless_host.h"
+#include "host/storybook_app.h"
+#include "runtime/base/log.h"
+#include "runtime/display/clip.h"
+#include "runtime/display/stage.h"
+#include "shell/main.h"
+
+namespace {
+
+constexpr int width = 1536;
+constexpr int height = 2048;
+constexpr int pages = 7;
+constexpr int restFrames = 48;
+// A page that never comes to rest (a page still being authored) is measured this long.
+constexpr double longestIntroMs = 40000;
+
+std::filesystem::path installDir() { return host::programFolder().parent_path() / "install"; }
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const auto at = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(at, v.size() - 1)];
+}
+
+void report(benchmark::State& state, const std::vector<double>& frames, const std::string& prefix = "") {
+    state.counters[prefix + "frames"] = static_cast<double>(frames.size());
+    state.counters[prefix + "median_ms"] = percentile(frames, 0.5);
+    state.counters[prefix + "p99_ms"] = percentile(frames, 0.99);
+    state.counters[prefix + "max_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+}
+
+// One run of the app in book 1, kept between benchmarks and walked from page to page.
+class BookWalk {
+public:
+    // Reaches `page` at rest, unmeasured: the page's first frame is the next one. Starts the
+    // app again when the walk is already past it. Empty on success, else what went wrong.
+    std::string reach(int page) {
+        if (!host_ || page < at_) {
+            if (std::string error = start(); !error.empty()) return error;
+        }
+        while (at_ < page) {
+            if (!turn(true, nullptr)) return "the turn to page " + std::to_string(at_ + 1) + " did not complete";
+        }
+        return {};
+    }
+
+    // Times the current page's frames from now until it comes to rest, then at rest.
+    void timePage(std::vector<double>& intro, std::vector<double>& rest) {
+        for (double waited = 0; waited < longestIntroMs && !resting(); waited += period()) intro.push_back(frame());
+        for (int i = 0; i < restFrames; ++i) rest.push_back(frame());
+    }
+
+    // Turns forward or backward, timing every frame (the first includes the start of the
+    // turn) into `frames` when given. false when the turn did not run or did not complete.
+    bool turn(bool forward, std::vector<double>* frames) {
+        auto controller = app().mySceneController;
+        if (!controller) return false;
+        // Settled: at rest, with nothing of the last turn pending.
+        for (double waited = 0; waited < longestIntroMs && !resting(); waited += period()) host_->advance(period());
+        const auto start = std::chrono::steady_clock::now();
+        if (forward) controller->clickedRight();
+        else controller->clickedLeft();
+        auto turner = controller->mcTurn.lock();
+        if (!turner || !turner->animating()) return false;
+        host_->advance(period());
+        if (frames) frames->push_back(msSince(start));
+        for (int i = 0; i < 100 && turner->animating(); ++i) {
+            const double ms = frame();
+            if (frames) frames->push_back(ms);
+        }
+        if (turner->animating()) return false;
+        at_ = controller->iframeAt;
+        return true;
+    }
+
+    int at() const { return at_; }
+
+private:
+    ::main& app() { return *std::static_pointer_cast<::main>(host_->rootClip()); }
+    double period() { return 1000.0 / host_->stage().frameRate(); }
+    double frame() {
+        const auto start = std::chrono::steady_clock::now();
+        host_->advance(period());
+        return msSince(start);
+    }
+    bool resting() {
+        auto controller = app().mySceneController;
+        auto page = controller ? controller->currentScene() : nullptr;
+        if (!page) return false;
+        return page->atRest() || (page->totalFrames() == 1 && page->b_reachActivityEnd);
+    }
+    bool reachLabel(const std::string& label, double maxMs) {
+        for (double waited = 0; app().currentLabel() != label; waited += period()) {
+            if (waited > maxMs) return false;
+            host_->advance(period());
+        }
+        return true;
+    }
+    void tap(const std::string& name) {
+        auto child = app().childByName(name);
+        if (!child) return;
+        const rt::Rect r = child->bounds(host_->stage().root().get());
+        const rt::Point p{r.x + r.width / 2, r.y + r.height / 2};
+        host_->stage().queueTouch(0, p, rt::TouchPhase::Press);
+        host_->stage().queueTouch(0, p, rt::TouchPhase::Release);
+        host_->advance(period());
+    }
+    std::string start() {
+        host_.reset();
+        at_ = 0;
+        if (!host::storybookAppInstalled(installDir())) return "main.lib is not installed";
+        host::HostSetup setup;
+        setup.width = width;
+        setup.height = height;
+        setup.device = rt::desktopDeviceProfile();
+        setup.installDir = installDir();
+        setup.dataDir = std::filesystem::temp_directory_path() / "storybook-bench-book1";
+        std::filesystem::remove_all(setup.dataDir);
+        auto made = host::HeadlessHost::create(setup, host::storybookAppEntry());
+        if (!made) return made.error();
+        host_ = std::move(made.value());
+        if (!reachLabel("mommyMenu1", 12000)) return "the parent menu was not reached";
+        tap("playGame1");
+        if (!reachLabel("mommyMenu2", 3000)) return "the mode menu was not reached";
+        tap("but_play");
+        if (!reachLabel("game1", 3000) || !app().mySceneController) return "book 1 was not opened";
+        at_ = 1;
+        return {};
+    }
+
+    std::unique_ptr<host::HeadlessHost> host_;
+    int at_ = 0;
+};
+
+BookWalk& walk() {
+    static BookWalk* w = [] {
+        rt::Log::instance().toNowhere();
+        return new BookWalk;  // lives to the end of the run, after every benchmark
+    }();
+    return *w;
+}
+
+void BM_Book1Page(benchmark::State& state) {
+    const int page = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (std::string error = walk().reach(page); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        // A page is reached by a turn: its first frames are the turn's last; a fresh start
+        // (page 1) has already shown them.
+        state.ResumeTiming();
+        std::vector<double> intro, rest;
+        walk().timePage(intro, rest);
+        std::vector<double> all = intro;
+        all.insert(all.end(), rest.begin(), rest.end());
+        report(state, all);
+        state.counters["intro_median_ms"] = percentile(intro, 0.5);
+        state.counters["rest_median_ms"] = percentile(rest, 0.5);
+    }
+}
+BENCHMARK(BM_Book1Page)->DenseRange(1, pages)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void timeTurn(benchmark::State& state, int from, bool forward) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (std::string error = walk().reach(from); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.ResumeTiming();
+        std::vector<double> frames;
+        if (!walk().turn(forward, &frames)) {
+            state.SkipWithError("the turn did not run to its end");
+            return;
+        }
+        report(state, frames);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            std::string name = "f";
+            name += std::to_string(i + 1);
+            state.counters[name] = frames[i];
+        }
+    }
+}
+
+// From page N to N + 1.
+void BM_Book1TurnForward(benchmark::State& state) { timeTurn(state, static_cast<int>(state.range(0)), true); }
+BENCHMARK(BM_Book1TurnForward)->DenseRange(1, pages - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// From page N to N - 1.
+void BM_Book1TurnBackward(benchmark::State& state) { timeTurn(state, static_cast<int>(state.range(0)), false); }
+BENCHMARK(BM_Book1TurnBackward)->DenseRange(2, pages)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

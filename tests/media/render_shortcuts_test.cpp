@@ -1,0 +1,282 @@
+// The renderer's shortcuts must not change a pixel: opaque pictures read without alpha, nothing
+// painted under an opaque picture that hides what is drawn, and a masked picture laid down
+// through its mask without a group of its own.
+
+#include <functional>
+
+#include "golden.h"
+#include "render_fixture.h"
+
+namespace rt::test {
+namespace {
+
+std::shared_ptr<PixelImage> stripes(int w, int h, bool markOpaque) {
+    auto p = pictureOf(w, h, [](int x, int y) { return opaque(std::uint32_t((x * 7) % 256) << 16 | ((y * 5) % 256)); });
+    p->opaque = markOpaque;
+    return p;
+}
+
+class Shortcuts : public RenderTest {
+protected:
+    // The incremental renderer (which takes the shortcuts) against one drawing whole frames.
+    ::testing::AssertionResult sameAsReference(const std::string& step, int channelTolerance = 0) {
+        render();
+        PixelImage full;
+        Renderer reference;
+        reference.setIncremental(false);
+        reference.renderStage(*stage, full);
+        auto result = imagesMatch(frame, full, {channelTolerance, 0.0});
+        if (!result) result << " after: " << step;
+        return result;
+    }
+};
+
+TEST_F(Shortcuts, AnOpaquePictureReadsAsItsPixels) {
+    makeStage(120, 90);
+    for (bool markOpaque : {false, true}) {
+        root().removeChildren();
+        auto b = std::make_shared<Bitmap>(stripes(30, 20, markOpaque), true);
+        b->setPosition(7.3, 4.6);
+        b->setScale(2.6);
+        b->setRotation(12);
+        root().addChild(b);
+        PixelImage& drawn = render();
+        static PixelImage unmarked;
+        if (!markOpaque) unmarked = drawn;
+        else EXPECT_TRUE(imagesMatch(drawn, unmarked, {0, 0.0}));
+    }
+}
+
+// A page under a screen-sized opaque picture with art over it, and the pictures in every
+// place that must not hide what is under it.
+TEST_F(Shortcuts, NothingIsPaintedUnderAnOpaquePictureThatHidesAllThatIsDrawn) {
+    makeStage(160, 120);
+    root().addChild(rectShape(0, 0, 160, 120, 0x88aa44));
+    root().addChild(circleShape(80, 60, 40, 0xd62828));
+    auto holder = std::make_shared<Container>();
+    auto cover = holder->addChild(std::make_shared<Bitmap>(stripes(160, 120, true)));
+    root().addChild(holder);
+    auto above = root().addChild(circleShape(30, 30, 10, 0x264653, 0.6));
+
+    ASSERT_TRUE(sameAsReference("the first frame"));
+    EXPECT_TRUE(renderer.lastStats().fromOpaquePicture);
+    above->setX(4);
+    ASSERT_TRUE(sameAsReference("art over the picture moved"));
+    EXPECT_FALSE(renderer.lastStats().full);
+    EXPECT_TRUE(renderer.lastStats().fromOpaquePicture);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool hides;
+    };
+    auto bitmap = std::static_pointer_cast<Bitmap>(cover);
+    const Case cases[] = {
+        {"not marked opaque", [&] { bitmap->setImage(stripes(160, 120, false)); }, false},
+        {"marked again", [&] { bitmap->setImage(stripes(160, 120, true)); }, true},
+        {"faded", [&] { cover->setAlpha(0.5); }, false},
+        {"in a faded group",
+         [&] {
+             cover->setAlpha(1);
+             holder->addChild(rectShape(10, 10, 20, 20, 0x000000));
+             holder->setAlpha(0.7);
+         },
+         false},
+        {"masked",
+         [&] {
+             holder->setAlpha(1);
+             holder->setMask(root().addChild(circleShape(80, 60, 50, 0x00ff00)));
+         },
+         false},
+        {"turned",
+         [&] {
+             holder->setMask(nullptr);
+             cover->setRotation(1);
+         },
+         false},
+        {"a half pixel off: the edge shows what is under it",
+         [&] {
+             cover->setRotation(0);
+             cover->setX(0.5);
+         },
+         false},
+        {"upright and whole again", [&] { cover->setX(0); }, true},
+        {"a change beside a smaller picture",
+         [&] {
+             cover->setScale(0.5);
+             root().childAt(1)->setY(70);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_TRUE(sameAsReference(c.what));
+        EXPECT_EQ(renderer.lastStats().fromOpaquePicture, c.hides) << c.what;
+    }
+}
+
+// The same picture masked alone (no group) and beside a child that draws nothing visible
+// (which makes the holder a group): the same pixels, wherever the picture stands.
+TEST_F(Shortcuts, AMaskedPictureLooksAsInAGroup) {
+    makeStage(200, 150);
+    struct Case {
+        const char* what;
+        double x, y, scale, rotation, holderScale;
+        bool smoothing, markOpaque;
+    };
+    const Case cases[] = {
+        {"in place", 0, 0, 1, 0, 1, false, true},
+        {"moved by whole pixels and doubled, smoothed", 13, 7, 2, 0, 1, true, true},
+        {"partly outside the mask", 120, 60, 1, 0, 1, false, false},
+        {"off the pixel grid", 13.5, 7.25, 1.7, 0, 1.1, true, true},
+        {"turned", 40, -10, 1.2, 20, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        PixelImage pictures[2];
+        for (int grouped = 0; grouped < 2; ++grouped) {
+            root().removeChildren();
+            root().addChild(rectShape(0, 0, 200, 150, 0xfff6ea));
+            auto holder = std::make_shared<Container>();
+            auto b = std::make_shared<Bitmap>(stripes(100, 80, c.markOpaque), c.smoothing);
+            b->setPosition(c.x, c.y);
+            b->setScale(c.scale);
+            b->setRotation(c.rotation);
+            holder->addChild(b);
+            if (grouped) holder->addChild(rectShape(0, 0, 5, 5, 0x000000, 0));
+            holder->setScale(c.holderScale);
+            root().addChild(holder);
+            auto sheet = std::make_shared<Container>();
+            sheet->addChild(
+                shapeOf({makePath(polyline({{10, 5}, {150, 5}, {120, 140}, {10, 140}}, true), Fill::solid(0x00ff00)),
+                         makePath(geometry::ellipse(170, 40, 25, 25), Fill::solid(0x00ff00))}));
+            sheet->childAt(0)->setPosition(4, 2.5);  // the sheet's cells stand inside it
+            sheet->childAt(0)->setScale(1.05);
+            sheet->setX(-3.5);
+            root().addChild(sheet);
+            holder->setMask(sheet);
+            pictures[grouped] = render();
+        }
+        EXPECT_TRUE(imagesMatch(pictures[0], pictures[1], {1, 0.0})) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace rt::test
+
+namespace rt::test {
+namespace {
+
+std::shared_ptr<Shape> gradientSquare(double side, std::uint32_t from, std::uint32_t to) {
+    return shapeOf({makePath(geometry::rect(0, 0, side, side),
+                             Fill::linear({0, 0}, {side, side}, {{0, {from, 1}}, {1, {to, 1}}}))});
+}
+
+// A large gradient laid down from its kept picture looks as drawn anew; the picture is made
+// the second time the shape is drawn the same way, and not used once the drawing, its scale
+// or its place within a pixel changes.
+TEST_F(Shortcuts, AShapesPictureIsKeptUntilItsDrawingOrScaleChanges) {
+    makeStage(320, 320);
+    auto square = gradientSquare(260, 0x3a86ff, 0xfcbf49);
+    root().addChild(square);
+    root().addChild(circleShape(40, 40, 20, 0xd62828));
+    renderer.setShapePictures(true);
+    Renderer reference;
+    reference.setIncremental(false);
+    reference.setShapePictures(false);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int reused, made;
+    };
+    const Step steps[] = {
+        {"the first frame: drawn from its paths", [] {}, 0, 0},
+        {"the same again: a picture", [] {}, 0, 1},
+        {"moved by whole pixels", [&] { square->setPosition(12, 7); }, 1, 0},
+        {"moved within a pixel", [&] { square->setX(12.5); }, 0, 0},
+        {"and again", [] {}, 0, 1},
+        {"scaled", [&] { square->setScale(1.1); }, 0, 0},
+        {"back to its first scale and place", [&] { square->setScale(1), square->setX(12); }, 1, 0},
+        {"faded", [&] { square->setAlpha(0.5); }, 1, 0},
+        {"its drawing changed from code",
+         [&] {
+             square->setAlpha(1);
+             square->graphics().beginGradientFill(
+                 Fill::linear({0, 0}, {0, 200}, {{0, {0x2a9d8f, 1}}, {1, {0x264653, 1}}}));
+             square->graphics().drawRect(100, 100, 150, 150);
+             square->graphics().endFill();
+         },
+         0, 0},
+        {"the new drawing again", [] {}, 0, 1},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        renderer.setIncremental(false);  // every frame draws the square
+        render();
+        PixelImage expected;
+        reference.renderStage(*stage, expected);
+        EXPECT_TRUE(imagesMatch(frame, expected, {2, 0.0})) << step.what;
+        EXPECT_EQ(renderer.lastStats().shapePicturesReused, step.reused) << step.what;
+        EXPECT_EQ(renderer.lastStats().shapePicturesMade, step.made) << step.what;
+    }
+}
+
+// Gradients paint their colours only where the clip lets them: incremental frames with damage
+// in far corners, over linear and radial gradients, give the whole frame's pixels (to one
+// step of a channel).
+TEST_F(Shortcuts, GradientsDrawnInPiecesMatchTheWholeFrame) {
+    makeStage(640, 640);
+    root().addChild(shapeOf({makePath(geometry::rect(0, 0, 640, 640),
+                                      Fill::linear({0, 0}, {640, 120}, {{0, {0x3a86ff, 1}}, {1, {0xffbe0b, 0.8}}}))}));
+    root().addChild(shapeOf({makePath(geometry::ellipse(320, 320, 300, 310),
+                                      Fill::radial({320, 320}, 300, {{0, {0xff006e, 1}}, {1, {0x8338ec, 0.5}}}))}));
+    // Two tall bars in far corners: two large damaged areas a frame.
+    auto a = root().addChild(rectShape(10, 10, 120, 300, 0x000000, 0.5));
+    auto b = root().addChild(rectShape(510, 330, 120, 300, 0xffffff, 0.5));
+    ASSERT_TRUE(sameAsReference("the first frame"));
+    for (int i = 1; i <= 3; ++i) {
+        a->setX(i * 3.5);
+        b->setY(-i * 2.25);
+        // Pixman steps a gradient along each span from its start: a span cut at another
+        // place may round a channel the other way.
+        EXPECT_TRUE(sameAsReference("two corners moved", 1));
+        EXPECT_FALSE(renderer.lastStats().full);
+    }
+}
+
+// What the turner asks of the renderer: the display's picture copied, and the stage drawn
+// whole into a kept picture, which takes a new size with the stage.
+TEST_F(Shortcuts, TheShownPictureIsCopiedAndTheStageDrawnIntoAKeptPicture) {
+    makeStage(120, 90);
+    PixelImage copy;
+    EXPECT_FALSE(renderer.copyLastFrame(copy));
+    root().addChild(gradientSquare(70, 0x2a9d8f, 0xe76f51))->setPosition(10, 5);
+    root().addChild(circleShape(90, 60, 25, 0x264653, 0.7));
+    render();
+    ASSERT_TRUE(renderer.copyLastFrame(copy));
+    EXPECT_TRUE(imagesMatch(copy, frame, {0, 0.0}));
+    EXPECT_TRUE(copy.opaque);
+
+    PixelImage kept;
+    renderer.drawStageInto(*stage, kept);
+    EXPECT_TRUE(imagesMatch(kept, frame, {0, 0.0}));
+    EXPECT_TRUE(kept.opaque);
+    const std::uint8_t* memory = kept.data.data();
+    root().childAt(1)->setX(30);
+    renderer.drawStageInto(*stage, kept);
+    EXPECT_EQ(kept.data.data(), memory);  // the same pixels' memory
+    render();
+    EXPECT_TRUE(imagesMatch(kept, frame, {0, 0.0}));
+
+    stage->resize(150, 100);
+    render();
+    renderer.drawStageInto(*stage, kept);
+    ASSERT_TRUE(renderer.copyLastFrame(copy));
+    for (const PixelImage* p : {&kept, &copy}) {
+        EXPECT_EQ(p->width, 150);
+        EXPECT_EQ(p->height, 100);
+        EXPECT_TRUE(imagesMatch(*p, frame, {0, 0.0}));
+    }
+}
+
+}  // namespace
+}  // namespace rt::test
