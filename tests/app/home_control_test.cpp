@@ -55,7 +55,9 @@ protected:
         tapControl();
     }
     bool backOnTheMenu() { return run->reach("mommyMenu1", 4000); }
-    bool opened() { return run->advanceUntil([&] { return control()->currentFrame() == 10; }, 1000); }
+    bool opened() {
+        return run->advanceUntil([&] { return control()->currentFrame() == 10; }, 1000);
+    }
 
     std::unique_ptr<AppRun> run;
 };
