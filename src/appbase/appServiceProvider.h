@@ -33,4 +33,10 @@ public:
     virtual void playBKMusicBabyMenu() {}
     // The book ends: the book screen's extras go; the controller stays referenced.
     virtual void destroySceneController() {}
+    // The cover state, as if the sensor had reported it to the named screen handler; then
+    // the sensor reports its next reading even if it repeats the last one.
+    virtual void reportCover(std::string_view handlerName, bool closed) {
+        (void)handlerName;
+        (void)closed;
+    }
 };

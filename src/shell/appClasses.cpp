@@ -71,6 +71,7 @@ void resetAppClassState() {
     swipeEvent::resetClassState();
     titleTimeout::resetClassState();
     closeAnimations::resetClassState();
+    returnToMenuOption2::resetClassState();
     updatingCrossSells::resetClassState();
     playtipsloader::resetClassState();
     resizeForAndroid::resetClassState();

@@ -100,6 +100,13 @@ bool main::callCoverHandler(std::string_view handlerName, bool closed) {
     return true;
 }
 
+void main::reportCover(std::string_view handlerName, bool closed) {
+    callCoverHandler(handlerName, closed);
+    // The cover-simulation control follows, so its next click closes again.
+    isClosed = closed;
+    if (theSensor) theSensor->resetSensors();
+}
+
 void main::setSimulation(simulation handler) {
     simulationListener_.remove();
     simulationHandler_ = simulation::none;
