@@ -20,8 +20,8 @@ void userDetails::addEvents(bool on) {
     txtBox->setTouchEnabled(on);
     if (on) {
         if (!focusHandler_)
-            focusHandler_ = rt::ListenerHandle::listen(txtBox, rt::stageEvents::focusIn,
-                                                       [this](rt::Event& e) { clearTextBox(e); });
+            focusHandler_ =
+                rt::ListenerHandle::listen(txtBox, rt::stageEvents::focusIn, [this](rt::Event& e) { clearTextBox(e); });
     } else {
         focusHandler_.remove();
         // A box that goes out of sight takes no more typing.
