@@ -14,9 +14,7 @@ using gs = globalSettings;
 class SettingsMenu : public SettingsRoad {
 protected:
     // The three menu toggles' looks: narration/automatic turning/music.
-    std::string looks() {
-        return look("narratoroption") + "/" + look("autoplayoption") + "/" + look("backroundMusic");
-    }
+    std::string looks() { return look("narratoroption") + "/" + look("autoplayoption") + "/" + look("backroundMusic"); }
 };
 
 TEST_F(SettingsMenu, EveryToggleLooksAndTakesTapsAsItsRulesSay) {
@@ -40,8 +38,8 @@ TEST_F(SettingsMenu, EveryToggleLooksAndTakesTapsAsItsRulesSay) {
          "off/disable/off", "narratoroption", "on/off/off", true, false, false},
         {"muted: narration ignores taps", true, true, true, true, "disable/disable/disable", "narratoroption",
          "disable/disable/disable", true, true, true},
-        {"muted: automatic turning ignores taps", true, true, true, true, "disable/disable/disable",
-         "autoplayoption", "disable/disable/disable", true, true, true},
+        {"muted: automatic turning ignores taps", true, true, true, true, "disable/disable/disable", "autoplayoption",
+         "disable/disable/disable", true, true, true},
         {"muted: music ignores taps", true, true, true, true, "disable/disable/disable", "backroundMusic",
          "disable/disable/disable", true, true, true},
     };

@@ -37,7 +37,9 @@ protected:
     }
     void frame() { run->advance(1000.0 / run->stage().frameRate()); }
 
-    std::shared_ptr<settingsMenu> menu() { return std::dynamic_pointer_cast<settingsMenu>(run->child("theSettingsMenu")); }
+    std::shared_ptr<settingsMenu> menu() {
+        return std::dynamic_pointer_cast<settingsMenu>(run->child("theSettingsMenu"));
+    }
     std::shared_ptr<rt::Clip> inPanel(const std::string& name) {
         auto m = menu();
         auto panel = m ? m->child<rt::Clip>("settings") : nullptr;
