@@ -67,16 +67,15 @@ TEST_F(ChildName, TheNameIsTypedIntoTheBoxAndStoredTidied) {
         {"13 characters are emptied on focus", "Thirteen char", "", "type emma\n", "", "Emma"},
         {"only the first letter is upper-cased", "Thirteen char", "", "type anna marie\n", "", "Anna marie"},
         {"spaces only are the empty name", "Thirteen char", "   ", "", "", ""},
-        {"a leading space stays and the name is not capitalised", "Thirteen char", " ", "type emma\n", "",
-         " emma"},
+        {"a leading space stays and the name is not capitalised", "Thirteen char", " ", "type emma\n", "", " emma"},
         {"Zoë", "Thirteen char", "", "type zoë\n", "", "Zoë"},
         {"José", "Thirteen char", "", "type josé\n", "", "José"},
         {"Łucja", "Thirteen char", "", "type łucja\n", "", "Łucja"},
         {"Émile", "Thirteen char", "", "type émile\n", "", "Émile"},
-        {"Backspace removes the character before the caret", "Thirteen char", "",
-         "type emmx\nkey backspace\ntype a\n", "", "Emma"},
-        {"Backspace takes a whole accented character", "Thirteen char", "", "type zoë\nkey backspace\ntype e\n",
-         "", "Zoe"},
+        {"Backspace removes the character before the caret", "Thirteen char", "", "type emmx\nkey backspace\ntype a\n",
+         "", "Emma"},
+        {"Backspace takes a whole accented character", "Thirteen char", "", "type zoë\nkey backspace\ntype e\n", "",
+         "Zoe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
