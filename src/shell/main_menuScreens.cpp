@@ -4,7 +4,6 @@
 
 #include "book/sceneController.h"
 #include "controls/gbutton.h"
-#include "controls/homeOption.h"
 #include "controls/muteOption.h"
 #include "controls/settingsMenu.h"
 #include "cover/closeAnimations.h"
@@ -131,7 +130,6 @@ void main::clearMenuSelect() {
     }
     obj.reset();
     if (auto mute = child<muteOption>("theMuteButton")) mute->destroy();
-    if (auto home = child<homeOption>("thehomeButton")) home->destroy();
     if (auto logo = child<rt::Clip>("thelogo")) logo->gotoAndStop(1);
     for (auto* button : {&playGame1g, &playGame2g, &retShelfg}) {
         if (*button) (*button)->destroy();
