@@ -24,6 +24,7 @@ public:
     virtual void quit() { rt::log("quit asked for with no application to end"); }
     virtual void showScreenShot(bool show) { (void)show; }
     virtual void keepAway() {}
+    virtual void restartParentMenuTimeout() {}
     virtual void loadData() {}
     virtual void saveData() {}
     virtual void playBKMusic(bool play) { (void)play; }

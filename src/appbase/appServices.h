@@ -75,6 +75,8 @@ public:
     static void showScreenShot(bool show = true) { current().showScreenShot(show); }
     // Ends the parent-menu time-out.
     static void keepAway() { current().keepAway(); }
+    // Starts the parent-menu time-out over, while it exists.
+    static void restartParentMenuTimeout() { current().restartParentMenuTimeout(); }
     // Reads the settings record; narration off turns automatic page turning off in memory.
     static void loadData() { current().loadData(); }
     static void saveData() { current().saveData(); }

@@ -1,8 +1,18 @@
 #include "controls/homeOption.h"
 
-#include "controls/optionToggleLook.h"
+#include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
 
-homeOption::homeOption(const rt::ClipInit& init) : rt::Clip(init), isON(globalSettings::b_showHomeButton) {
-    showToggleState(*this, isON);
+homeOption::homeOption(const rt::ClipInit& init) : optionToggle(init) { enableEvent(true); }
+
+void homeOption::setUp() {
+    isON = globalSettings::b_showHomeButton;
+    showOnOff(isON);
+}
+
+void homeOption::clickEvent(rt::Event&) {
+    isON = !isON;
+    showOnOff(isON);
+    globalSettings::b_showHomeButton = isON;
+    appServices::saveData();
 }

@@ -1,16 +1,15 @@
 #pragma once
-// The home-control on/off toggle of the parent menu ("thehomeButton").
-//
-// For now it only shows the current state (b_showHomeButton) and takes no taps; switching
-// and saving come with the toggle itself.
+// The home-control toggle of the book-choice screen ("thehomeButton"), writing and saving
+// b_showHomeButton. The mute does not affect it.
 
-#include "runtime/display/clip.h"
+#include "controls/optionToggle.h"
 
-class homeOption : public rt::Clip {
+class homeOption : public optionToggle {
 public:
     explicit homeOption(const rt::ClipInit& init);
 
-    void destroy() {}
+    void clickEvent(rt::Event& event) override;
 
-    bool isON = false;
+protected:
+    void setUp() override;
 };

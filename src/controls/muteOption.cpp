@@ -1,8 +1,26 @@
 #include "controls/muteOption.h"
 
-#include "controls/optionToggleLook.h"
+#include "appbase/appPlatform.h"
+#include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
+#include "runtime/media/sound/sound_system.h"
 
-muteOption::muteOption(const rt::ClipInit& init) : rt::Clip(init), isON(!globalSettings::b_MuteAudio) {
-    showToggleState(*this, isON);
+muteOption::muteOption(const rt::ClipInit& init) : optionToggle(init) { enableEvent(true); }
+
+void muteOption::setUp() {
+    appServices::restartParentMenuTimeout();
+    isON = !globalSettings::b_MuteAudio;
+    showAndSetVolume();
+}
+
+void muteOption::clickEvent(rt::Event&) {
+    isON = !isON;
+    showAndSetVolume();
+    globalSettings::b_MuteAudio = !isON;
+    appServices::restartParentMenuTimeout();
+}
+
+void muteOption::showAndSetVolume() {
+    if (auto* sound = appPlatform::get().sound) sound->mixer().setMasterVolume(isON ? 1.0f : 0.0f);
+    showOnOff(isON);
 }

@@ -1,16 +1,19 @@
 #pragma once
-// The sound on/off toggle of the parent menu ("theMuteButton"); "on" means sound on.
-//
-// For now it only shows the current state (b_MuteAudio) and takes no taps; switching comes
-// with the toggle itself.
+// The sound toggle of the book-choice screen ("theMuteButton"); "on" means sound on. It
+// sets the app's one output volume (1 or 0) and b_MuteAudio, and is not saved: every start
+// is unmuted.
 
-#include "runtime/display/clip.h"
+#include "controls/optionToggle.h"
 
-class muteOption : public rt::Clip {
+class muteOption : public optionToggle {
 public:
     explicit muteOption(const rt::ClipInit& init);
 
-    void destroy() {}
+    void clickEvent(rt::Event& event) override;
 
-    bool isON = false;
+protected:
+    void setUp() override;
+
+private:
+    void showAndSetVolume();
 };

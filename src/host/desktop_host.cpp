@@ -34,7 +34,6 @@ rt::Result<std::unique_ptr<DesktopHost>> DesktopHost::create(HostSetup setup, co
     if (auto s = host->start(std::move(b), entry); !s) return s;
     host->input_ = std::make_unique<SdlInput>(host->stage());
     host->fitToWindow();
-    SDL_StartTextInput();
     host->present();
     return host;
 }

@@ -4,6 +4,19 @@
 
 namespace host {
 
+SdlInput::SdlInput(rt::Stage& stage) : stage_(stage) {
+    if (!SDL_HasScreenKeyboardSupport()) {
+        SDL_StartTextInput();
+        return;
+    }
+    SDL_StopTextInput();
+    focusIn_ =
+        rt::ListenerHandle::listen(stage_.root(), rt::stageEvents::focusIn, [](rt::Event&) { SDL_StartTextInput(); });
+    focusOut_ = rt::ListenerHandle::listen(stage_.root(), rt::stageEvents::focusOut, [this](rt::Event&) {
+        if (!stage_.focus()) SDL_StopTextInput();
+    });
+}
+
 using rt::TouchPhase;
 
 std::optional<int> stageKeyFor(SDL_Keycode key) {

@@ -11,6 +11,7 @@
 
 #include "host/finger_map.h"
 #include "host/window_fit.h"
+#include "runtime/display/listener_handle.h"
 
 namespace rt {
 class Stage;
@@ -24,7 +25,9 @@ std::optional<int> stageKeyFor(SDL_Keycode key);
 
 class SdlInput {
 public:
-    explicit SdlInput(rt::Stage& stage) : stage_(stage) {}
+    // Typed text: where the platform has an on-screen keyboard, it is asked for while a text
+    // box has the focus and put away when none has; elsewhere typed text is always taken.
+    explicit SdlInput(rt::Stage& stage);
 
     enum class Outcome { Ignored, Queued, Quit };
     // `fit` places window positions on the stage.
@@ -40,6 +43,7 @@ private:
     rt::Stage& stage_;
     FingerMap fingers_;
     bool mouseHeld_ = false;
+    rt::ListenerHandle focusIn_, focusOut_;
 };
 
 }  // namespace host

@@ -14,9 +14,14 @@
 #include "book/sparkleTouch.h"
 #include "book/swipeEvent.h"
 #include "book/sceneController.h"
+#include "controls/autoPlayOption.h"
+#include "controls/backgroundMusicOption.h"
 #include "controls/homeOption.h"
+#include "controls/modeButtons.h"
 #include "controls/muteOption.h"
+#include "controls/narratorOption.h"
 #include "controls/settingsMenu.h"
+#include "controls/userDetails.h"
 #include "cover/closeAnimations.h"
 #include "crossCell/crossCellMenu.h"
 #include "crossCell/updater/updatingCrossSells.h"
@@ -40,6 +45,12 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<muteOption>("muteOption");
     registry.add<homeOption>("homeOption");
     registry.add<settingsMenu>("settingsMenu");
+    registry.add<narratorOption>("narratorOption");
+    registry.add<autoPlayOption>("autoPlayOption");
+    registry.add<backgroundMusicOption>("backgroundMusicOption");
+    registry.add<userDetails>("userDetails");
+    registry.add<modeButtons>("modeButtons");
+    registry.add<ModeButton>("ModeButton");
     registry.add<closeAnimations>("closeAnimations");
     registry.add<crossCellMenu>("crossCellMenu");
     registry.add<returnToMenuOption2>("returnToMenuOption2");

@@ -92,7 +92,7 @@ public:
     void showScreenShot(bool show = true) override;
     void keepAway() override;
     // The parent menus' toggles restart the parent-menu time-out while it exists.
-    void restartParentMenuTimeout();
+    void restartParentMenuTimeout() override;
     void loadData() override;
     void saveData() override;
     void playBKMusic(bool play = true) override;

@@ -307,14 +307,11 @@ TEST_F(Screens, StandInsRestOnTheirLooks) {
     EXPECT_FALSE(clip("info")->isPlaying());
     EXPECT_EQ(clip("theMuteButton")->currentLabel(), "on");
     run->tap("playGame1");
+    // The settings menu's own looks: settings_menu_test.cpp.
     auto menu = clip("theSettingsMenu");
-    EXPECT_EQ(menu->child<rt::Clip>("but_settings")->currentLabel(), "up");
-    auto panel = menu->child<rt::Clip>("settings");
-    EXPECT_EQ(panel->child<rt::Clip>("narratoroption")->currentLabel(), "on");
-    EXPECT_EQ(panel->child<rt::Clip>("autoplayoption")->currentLabel(), "off");
     run->advance(200);
     EXPECT_EQ(menu->currentFrame(), 1);
-    EXPECT_EQ(panel->child<rt::Clip>("backroundMusic")->currentLabel(), "on");
+    EXPECT_EQ(menu->child<rt::Clip>("but_settings")->currentLabel(), "up");
 
     globalSettings::b_showHomeButton = false;
     run->tap("but_read");

@@ -110,6 +110,30 @@ TEST_F(TextInput, TypingAndBackspaceEditAtTheCaret) {
     EXPECT_EQ(changes, 1 + 1 + 2);  // one per text typed and per character removed
 }
 
+TEST_F(TextInput, ReturnFinishesAOneLineEntryOnly) {
+    for (bool multiline : {false, true}) {
+        SCOPED_TRACE(multiline ? "multiline" : "one line");
+        auto b = makeBox(200, 60);
+        b->setKind(TextKind::Input);
+        b->setMultiline(multiline);
+        stage.root()->addChild(b);
+        int returns = 0;
+        b->addEventListener(stageEvents::keyDown, [&](Event& e) {
+            if (static_cast<KeyEvent&>(e).keyCode() == keys::enter) ++returns;
+        });
+        stage.touch().press(1, {10, 10});
+        stage.touch().release(1, {10, 10});
+        ASSERT_EQ(stage.focus(), b);
+        stage.queueKey(keys::enter);
+        stage.queueText("Mia");
+        driver.frames(1);
+        EXPECT_EQ(returns, 1) << "the box hears the key either way";
+        EXPECT_EQ(stage.focus() == b, multiline);
+        EXPECT_EQ(b->text(), multiline ? "Mia" : "");
+        b->removeFromParent();
+    }
+}
+
 TEST_F(TextInput, MaxCharsCountsCharacters) {
     struct Case {
         int maxChars;

@@ -1,5 +1,6 @@
 #include "book/pages/titlePage.h"
 
+#include "book/pages/nameFitting.h"
 #include "appbase/globalSettings.h"
 #include "appbase/resizeForAndroid.h"
 #include "runtime/display/text_box.h"
@@ -23,7 +24,10 @@ void titlePage::setName() {
     const std::string& name = globalSettings::UserName;
     if (!name.empty() && name != globalSettings::UserNameOrginal) {
         shownName_ = name;
-        if (field) field->setText(name);
+        if (field) {
+            if (nameFontSize_ == 0) nameFontSize_ = field->format().size;
+            fitNameToBox(*field, name, nameFontSize_);
+        }
         displayText = true;
         if (sentence) sentence->setVisible(true);
     } else {

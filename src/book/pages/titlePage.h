@@ -3,7 +3,7 @@
 //
 // The name rule: a name that is set (neither empty nor the placeholder UserNameOrginal) is
 // shown in the name text clip ("titleText") as its text field "txtBox1" with the words
-// "txtSentence" beside it, and displayText is set; otherwise the field is emptied and the
+// "txtSentence" beside it, fitted into the field (nameFitting.h), and displayText is set; otherwise the field is emptied and the
 // words hidden. The looping name sparkle ("ambient_sparkle") stops and plays only while a
 // name is shown.
 //
@@ -44,6 +44,8 @@ public:
 
 private:
     std::string shownName_;
+    // The name field's font size as authored, taken the first time the name is set.
+    double nameFontSize_ = 0;
 };
 
 // Moves a name clip down by nameMarginMove() the first time it is called for that clip.

@@ -112,8 +112,13 @@ void Stage::handleKey(int keyCode) {
         if (auto box = focus()) box->backspace();
     }
     KeyEvent e(keyCode);
-    if (auto box = focus()) box->dispatchEvent(e);  // bubbles up to the root
-    else root_->EventDispatcher::dispatchEvent(e);
+    if (auto box = focus()) {
+        box->dispatchEvent(e);  // bubbles up to the root
+        // Return finishes a one-line entry, as a tap elsewhere does.
+        if (keyCode == keys::enter && !box->multiline() && focus() == box) setFocus(nullptr);
+    } else {
+        root_->EventDispatcher::dispatchEvent(e);
+    }
 }
 
 void Stage::setFocus(const std::shared_ptr<TextBox>& box) {
