@@ -1,6 +1,7 @@
 #include "book/pages/bookPages.h"
 
 #include "book/pages/book1Pages.h"
+#include "book/pages/book2Pages.h"
 #include "runtime/display/symbol.h"
 
 const char* const bookPageClassNames[14] = {
@@ -11,4 +12,6 @@ const char* const bookPageClassNames[14] = {
 void registerBookPages(rt::ClassRegistry& registry) {
     registerBook1Pages(registry);
     for (int i = 7; i < 14; ++i) registry.add<bookPage>(bookPageClassNames[i]);
+    // Book 2's own page classes in place of the page base.
+    registerBook2Pages(registry);
 }

@@ -1,0 +1,52 @@
+#include "book/pages/book2_title1.h"
+
+#include "appbase/globalSettings.h"
+
+namespace {
+
+void setShownAndTouchable(const std::shared_ptr<rt::Clip>& clip, bool on) {
+    if (!clip) return;
+    clip->setVisible(on);
+    clip->setTouchEnabled(on);
+    clip->setTouchChildren(on);
+}
+
+}  // namespace
+
+book2_title1::book2_title1(const rt::ClipInit& init) : titlePage(init) {
+    addFrameScript(1, [this] {
+        displayText = false;
+        setName();
+        stop();
+    });
+    addFrameScript(2, [this] { setName(); });
+    addFrameScript(doNotSkipFrame, [this] {
+        b_donotskip = true;
+        if (auto sparkle = childByName("sparkleEffoption")) sparkle->setVisible(displayText);
+    });
+    addFrameScript(restingFrame, [this] { comeToRest(); });
+    addFrameScript(loopEnd, [this] { gotoAndPlay("activityloop"); });
+    for (int frame : {85, 127}) addFrameScript(frame, [this] { stopSparkle(); });
+    for (int frame : {nameAnimationEnd, secondAnimationEnd}) addFrameScript(frame, [this] { endAnimation(); });
+    addFrameScript(closedFrame, [this] {
+        stop();
+        stopSparkle();
+    });
+}
+
+void book2_title1::comeToRest() {
+    // The page plays on into its resting loop.
+    setupAnimationsAndAmbients();
+    setShownAndTouchable(child<rt::Clip>("hotspot_2"), displayText && globalSettings::MODE == "PlayToMe");
+    auto sparkle = child<rt::Clip>("ambient_sparkle");
+    setShownAndTouchable(sparkle, displayText);
+    if (sparkle && !displayText) sparkle->stop();
+}
+
+void book2_title1::endAnimation() {
+    // The sparkle plays on from where it stands, and the page goes back into its loop.
+    if (displayText)
+        if (auto sparkle = child<rt::Clip>("ambient_sparkle")) sparkle->play();
+    finishedAnimation();
+    gotoAndPlay("activity");
+}
