@@ -22,8 +22,12 @@ book2_title1::book2_title1(const rt::ClipInit& init) : titlePage(init) {
     addFrameScript(2, [this] { setName(); });
     addFrameScript(doNotSkipFrame, [this] {
         b_donotskip = true;
-        if (auto sparkle = childByName("sparkleEffoption")) sparkle->setVisible(displayText);
+        showNameSparkle();
     });
+    // A clip's own frame 1 runs before the script of the page frame it arrives on, so the name
+    // sparkle comes onto the page one frame after b_donotskip is set: arriving any earlier
+    // it would send a page without a name straight to rest.
+    addFrameScript(nameSparkleFrame, [this] { showNameSparkle(); });
     addFrameScript(restingFrame, [this] { comeToRest(); });
     addFrameScript(loopEnd, [this] { gotoAndPlay("activityloop"); });
     for (int frame : {85, 127}) addFrameScript(frame, [this] { stopSparkle(); });
@@ -32,6 +36,10 @@ book2_title1::book2_title1(const rt::ClipInit& init) : titlePage(init) {
         stop();
         stopSparkle();
     });
+}
+
+void book2_title1::showNameSparkle() {
+    if (auto sparkle = childByName("sparkleEffoption")) sparkle->setVisible(displayText);
 }
 
 void book2_title1::comeToRest() {
