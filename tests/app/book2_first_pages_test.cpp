@@ -215,7 +215,8 @@ TEST_F(Book2FirstPages, TheWavesRunFasterOnlyOnTheListedFrames) {
                     const int total = wave->totalFrames();
                     const int moved = ((wave->currentFrame() - waveBefore[k]) % total + total) % total;
                     const bool rushing = stepped && fast(after);
-                    ASSERT_EQ(moved, rushing ? 5 : 1) << p.waves[k] << " as the page went " << before << " to " << after;
+                    ASSERT_EQ(moved, rushing ? 5 : 1)
+                        << p.waves[k] << " as the page went " << before << " to " << after;
                     (rushing ? fastSeen : ownPaceSeen).insert(after);
                 }
             }
@@ -232,8 +233,8 @@ TEST_F(Book2FirstPages, TheWavesRunFasterOnlyOnTheListedFrames) {
         for (const Span& sp : p.fastWaves) {
             EXPECT_TRUE(ownPaceSeen.count(sp.first - 1)) << sp.first - 1;
             // A span that ends with its hotspot animation is followed by the resting frame.
-            const bool endsAnimation = std::any_of(p.hotspots.begin(), p.hotspots.end(),
-                                                   [&](const auto& h) { return h.second == sp.last; });
+            const bool endsAnimation =
+                std::any_of(p.hotspots.begin(), p.hotspots.end(), [&](const auto& h) { return h.second == sp.last; });
             if (!endsAnimation) {
                 EXPECT_TRUE(ownPaceSeen.count(sp.last + 1)) << sp.last + 1;
             }
@@ -266,8 +267,9 @@ TEST_F(Book2FirstPages, EveryHotspotClipHasItsRulesSegmentsWithSoundsThatFitThem
         for (const auto& [n, end] : p.hotspots) {
             SCOPED_TRACE(std::string(p.symbol) + " " + hotspotName(n));
             const auto& placements = pageSymbol->timeline.placements;
-            const auto placed = std::find_if(placements.begin(), placements.end(),
-                                             [&](const rt::Placement& pl) { return pl.instanceName == hotspotName(n); });
+            const auto placed = std::find_if(placements.begin(), placements.end(), [&](const rt::Placement& pl) {
+                return pl.instanceName == hotspotName(n);
+            });
             ASSERT_NE(placed, placements.end());
             EXPECT_EQ(placed->firstFrame, 1);
             EXPECT_EQ(placed->lastFrame, pageSymbol->timeline.frameCount);
@@ -321,10 +323,8 @@ TEST_F(Book2FirstPages, TheTitlesIntroPlaysInFullWithOrWithoutAName) {
         bool hotspot;
     };
     const Case cases[] = {
-        {"PlayToMe", "", false, false},
-        {"ReadToMe", "Child's Name", false, false},
-        {"PlayToMe", "Sam", true, true},
-        {"PlayToMe", "Alexandra", true, true},
+        {"PlayToMe", "", false, false},   {"ReadToMe", "Child's Name", false, false},
+        {"PlayToMe", "Sam", true, true},  {"PlayToMe", "Alexandra", true, true},
         {"ReadToMe", "Sam", true, false},
     };
     for (const Case& c : cases) {
