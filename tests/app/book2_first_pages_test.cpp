@@ -402,6 +402,30 @@ TEST_F(Book2FirstPages, TheNameAnimationGoesBackIntoTheLoop) {
     EXPECT_TRUE(onPage("ambient_sparkle")->isPlaying());
 }
 
+// The cover closed at rest shows each page's "activityClose" frame, which stops the page (and
+// on the title page its name sparkle, back on its first frame).
+TEST_F(Book2FirstPages, TheClosedCoverStopsEachPageOnItsCloseFrame) {
+    const std::pair<int, int> closeFrames[] = {{1, 154}, {2, 101}, {3, 64}, {4, 113}};
+    for (const auto& [number, closeFrame] : closeFrames) {
+        SCOPED_TRACE("page " + std::to_string(number));
+        openOn(number, "PlayToMe", "Sam");
+        auto s = page();
+        ASSERT_TRUE(run->advanceUntil([&] { return s->b_reachActivityEnd; }, 15000));
+        run->advance(300);
+        s->gotoCloseScreen();
+        run->advance(1000);
+        EXPECT_EQ(s->currentFrame(), closeFrame);
+        EXPECT_EQ(s->currentFrameLabel(), "activityClose");
+        EXPECT_FALSE(s->isPlaying());
+        if (number == 1) {
+            auto sparkle = onPage("ambient_sparkle");
+            ASSERT_TRUE(sparkle);
+            EXPECT_EQ(sparkle->currentFrame(), 1);
+            EXPECT_FALSE(sparkle->isPlaying());
+        }
+    }
+}
+
 // ---- the narration ----
 
 // The words of a text as the timings list them: runs of letters, digits, ' and -.
