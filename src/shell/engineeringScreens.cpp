@@ -12,7 +12,6 @@
 #include "runtime/display/touch.h"
 #include "shell/main.h"
 
-
 namespace {
 
 std::string trimmed(std::string_view text) {
@@ -55,9 +54,8 @@ double engineeringScreens::decimalNumber(std::string_view text, double empty) {
 void engineeringScreens::wire(const char* child, void (engineeringScreens::*handler)()) {
     auto target = app_.childByName(child);
     if (!target) return;
-    wired_.push_back(rt::ListenerHandle::listen(target, rt::touch::click, [this, handler](rt::Event&) {
-        (this->*handler)();
-    }));
+    wired_.push_back(
+        rt::ListenerHandle::listen(target, rt::touch::click, [this, handler](rt::Event&) { (this->*handler)(); }));
 }
 
 void engineeringScreens::show(const char* toggle, bool down) {

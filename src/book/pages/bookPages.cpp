@@ -12,5 +12,7 @@ const char* const bookPageClassNames[14] = {
 void registerBookPages(rt::ClassRegistry& registry) {
     registerBook1Pages(registry);
     for (int i = 7; i < 14; ++i) registry.add<bookPage>(bookPageClassNames[i]);
+    // Book 2's own page classes in place of the page base.
+    registerBook2Pages(registry);
     registerBook2LastPages(registry);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The page classes of both books, bound to the page clips by name.
 //
-// Book 1's pages have their own classes (book1Pages.h); book 2's pages are still the plain
-// page base until their own classes come.
+// Book 1's pages have their own classes (book1Pages.h), and so do book 2's first four
+// (book2Pages.h); its last three are still the plain page base until their own classes come.
 
 #include "book/scene.h"
 
