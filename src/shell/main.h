@@ -41,6 +41,7 @@
 #include "shell/saveRetrieveDetails.h"
 #include "sound/backgroundMusic.h"
 #include "sound/titleTimeout.h"
+#include "runtime/media/sound/sound_bank.h"
 
 namespace rt {
 class Packages;
@@ -208,6 +209,7 @@ private:
     void stopImagesPoll();
     void enterMommyMenu1();
     void enterMommyMenu2();
+    void preloadChosenBook();
     void enterGameMenu();
     void enterBookTitle(int book);
     void enterBookPage(int book, int page);
@@ -228,6 +230,9 @@ private:
     rt::ListenerHandle endLogoListener_;
     rt::ListenerHandle logoFailedListener_;
     rt::ListenerHandle audioFinishedListener_;
+    // The chosen book's first page and music, decoded while the parent picks the reading
+    // mode, so that the first page's narration is not decoded in the frame that starts it.
+    rt::SoundPreload chosenBookSounds_;
     rt::ListenerHandle resizeListener_;
     std::vector<rt::ListenerHandle> stageListeners_;
     rt::ListenerHandle resetListener_;

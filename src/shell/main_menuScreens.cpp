@@ -2,6 +2,8 @@
 // and settings) and "gamemenu" (the child's end-of-book choice), their buttons and what each
 // move between them clears.
 
+#include "book/pageSounds.h"
+#include "runtime/media/sound/sound_system.h"
 #include "book/sceneController.h"
 #include "controls/gbutton.h"
 #include "controls/muteOption.h"
@@ -13,6 +15,7 @@
 #include "info/ipadInfo.h"
 #include "info/playtipsloader.h"
 #include "runtime/base/log.h"
+#include "appbase/appPlatform.h"
 #include "appbase/globalSettings.h"
 #include "shell/main.h"
 #include "appbase/resizeForAndroid.h"
@@ -147,6 +150,16 @@ void main::enterMommyMenu2() {
     but_playControl = makeButton("but_play", &main::optionCallback);
     // The settings panel's toggles have been made.
     restartParentMenuTimeout();
+    preloadChosenBook();
+}
+
+void main::preloadChosenBook() {
+    auto* sound = appPlatform::get().sound;
+    const auto first = resolveFrame(globalSettings::bookToPlay);
+    if (!sound || !stage() || !first) return;
+    std::vector<std::string> names = soundsOnFrame(*this, *first);
+    names.push_back(globalSettings::bookToPlay + "bkMusic");
+    chosenBookSounds_ = sound->bank().preload(names, stage()->completions());
 }
 
 void main::callbackBackButton(gbutton&, rt::Event&) {

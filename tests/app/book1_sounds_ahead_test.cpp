@@ -39,5 +39,26 @@ TEST_F(Book1SoundsAhead, EveryPageFindsItsSoundsDecoded) {
     EXPECT_EQ(bank.decodedOnMainThread(), afterFirstPage);
 }
 
+// The chosen book's first page is decoded while the parent picks the reading mode: its voice
+// starts without a decode in the frame that starts it.
+TEST_F(Book1SoundsAhead, TheFirstPageIsDecodedWhileTheModeIsChosen) {
+    if (!realContentInstalled()) GTEST_FAIL() << buildInstallDir().string() << "/main.lib is not installed";
+    AppRun run(realLaunch(480, 800));
+    ASSERT_TRUE(run.reach("mommyMenu1", 8000));
+    run.tap("playGame1");
+    ASSERT_TRUE(run.reach("mommyMenu2", 2000));
+    run.advance(500);
+    rt::SoundBank& bank = run.host().sound().bank();
+    const std::size_t chosen = bank.decodedOnMainThread();
+    run.tap("but_read");
+    ASSERT_TRUE(run.reach("game1", 2000));
+    auto narration = run.app().child<rt::Clip>("readToMe_Text");
+    ASSERT_TRUE(narration);
+    ASSERT_TRUE(run.advanceUntil(
+        [&] { return narration->soundPositionMs(narration->symbol()->timeline.sounds.front().sound).has_value(); },
+        1000));
+    EXPECT_EQ(bank.decodedOnMainThread(), chosen);
+}
+
 }  // namespace
 }  // namespace app::test
