@@ -33,4 +33,11 @@ public:
     virtual void playBKMusicBabyMenu() {}
     // The book ends: the book screen's extras go; the controller stays referenced.
     virtual void destroySceneController() {}
+    // A decided cover change for the cover handler of that name (true: closed); false when
+    // there is no such handler.
+    virtual bool callCoverHandler(std::string_view handlerName, bool closed) {
+        (void)closed;
+        rt::log("no application object for the cover handler " + std::string(handlerName));
+        return false;
+    }
 };

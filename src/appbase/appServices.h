@@ -85,6 +85,9 @@ public:
     static void setAudioForBkGround() { current().setAudioForBkGround(); }
     static void playBKMusicBabyMenu() { current().playBKMusicBabyMenu(); }
     static void destroySceneController() { current().destroySceneController(); }
+    static bool callCoverHandler(std::string_view handlerName, bool closed) {
+        return current().callCoverHandler(handlerName, closed);
+    }
 
     STORYBOOK_APP_SERVICES_FIELDS(STORYBOOK_DECLARE_CLASS_FIELD)
     // The flags back to their start; the provider stays (its installation owns it).
