@@ -20,7 +20,8 @@ DeviceCamera::~DeviceCamera() { stop(); }
 
 std::string DeviceCamera::description() const {
     if (!named_.empty()) return named_;
-    return devices_.empty() ? std::string("no video device") : "the first capture device of " + devices_.front() + "...";
+    return devices_.empty() ? std::string("no video device")
+                            : "the first capture device of " + devices_.front() + "...";
 }
 
 void DeviceCamera::start(FrameFn onFrame, LostFn onLost) {

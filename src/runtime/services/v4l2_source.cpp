@@ -4,6 +4,7 @@
 #include <libv4l2.h>
 #include <linux/videodev2.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,18 +82,27 @@ Status V4l2Source::openDevice(const std::string& path) {
         ::close(raw);
         return Status::failure(path + " is not a camera (not a device)");
     }
+    // Asked before libv4l2 takes the device, so that what is not a camera is told plainly.
+    v4l2_capability cap{};
+    if (::ioctl(raw, VIDIOC_QUERYCAP, &cap) != 0) {
+        const std::string reason = why();
+        ::close(raw);
+        return Status::failure(path + " is not a camera: " + reason);
+    }
+    const std::uint32_t caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
+    if (!(caps & V4L2_CAP_VIDEO_CAPTURE) || !(caps & V4L2_CAP_STREAMING)) {
+        ::close(raw);
+        return Status::failure(path + " is not a camera (" +
+                               ((caps & V4L2_CAP_VIDEO_CAPTURE) ? "it cannot stream pictures" : "no video capture") +
+                               ")");
+    }
     fd_ = v4l2_fd_open(raw, V4L2_DISABLE_CONVERSION);
     if (fd_ < 0) {
+        const std::string reason = why();
         ::close(raw);
-        return Status::failure(path + ": " + why());
+        return Status::failure(path + ": " + reason);
     }
     device_ = path;
-
-    v4l2_capability cap{};
-    if (xioctl(fd_, VIDIOC_QUERYCAP, &cap) != 0) return Status::failure(path + " is not a camera: " + why());
-    const std::uint32_t caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
-    if (!(caps & V4L2_CAP_VIDEO_CAPTURE)) return Status::failure(path + " is not a capture device");
-    if (!(caps & V4L2_CAP_STREAMING)) return Status::failure(path + " cannot stream pictures");
 
     auto converter = FrameConverter::forDevice(fd_);
     if (!converter) return Status::failure(path + ": " + converter.error());
@@ -106,7 +116,8 @@ Status V4l2Source::openDevice(const std::string& path) {
     fmt.fmt.pix.width = static_cast<std::uint32_t>(source->width);
     fmt.fmt.pix.height = static_cast<std::uint32_t>(source->height);
     fmt.fmt.pix.field = V4L2_FIELD_ANY;
-    if (xioctl(fd_, VIDIOC_S_FMT, &fmt) != 0) return Status::failure(path + ": cannot set the picture format: " + why());
+    if (xioctl(fd_, VIDIOC_S_FMT, &fmt) != 0)
+        return Status::failure(path + ": cannot set the picture format: " + why());
     format_ = {fmt.fmt.pix.pixelformat, static_cast<int>(fmt.fmt.pix.width), static_cast<int>(fmt.fmt.pix.height),
                static_cast<int>(fmt.fmt.pix.bytesperline), fmt.fmt.pix.sizeimage};
 
@@ -164,7 +175,8 @@ Result<bool> V4l2Source::next(RawFrame& out) {
             return Status::failure(device_ + ": " + why());
         }
         if (interrupted_ || (fds[1].revents & POLLIN)) return false;
-        if (n == 0) return Status::failure(device_ + " has sent no picture for " + std::to_string(kSilentLimitMs) + " ms");
+        if (n == 0)
+            return Status::failure(device_ + " has sent no picture for " + std::to_string(kSilentLimitMs) + " ms");
         if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return Status::failure(device_ + " went away");
         v4l2_buffer buf{};
         buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;

@@ -101,8 +101,8 @@ std::optional<ParsedView> parseView(std::string_view text) {
 }
 
 Status badView(std::string_view text) {
-    return Status::failure("the camera shows open, closed, dark or R,G,B (0 to 255 each), not \"" +
-                           std::string(text) + "\"");
+    return Status::failure("the camera shows open, closed, dark or R,G,B (0 to 255 each), not \"" + std::string(text) +
+                           "\"");
 }
 
 }  // namespace
