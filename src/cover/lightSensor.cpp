@@ -180,7 +180,7 @@ void lightSensor::report(int state) {
     const bool closed = state == 2;
     rt::log(closed ? "Closed" : "Opened");
     if (auto box = txtBox_.lock()) box->setText(closed ? "Closed" : "Opened");
-    if (!mc_.expired()) appServices::callCoverHandler(funcCallback, closed);
+    appServices::callCoverHandler(funcCallback, closed);
 }
 
 void lightSensor::destroy() {

@@ -52,7 +52,8 @@ TEST(CameraPictures, WebcamFormatsConvertToRgb) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto rgb = converter.value()->toRgb(formatOf(c.fourcc, 320, 240, c.bytes.size()), c.bytes.data(), c.bytes.size());
+        auto rgb =
+            converter.value()->toRgb(formatOf(c.fourcc, 320, 240, c.bytes.size()), c.bytes.data(), c.bytes.size());
         ASSERT_TRUE(rgb) << rgb.error();
         ASSERT_EQ(rgb->width, 320);
         ASSERT_EQ(rgb->height, 240);
