@@ -90,8 +90,8 @@ TEST_F(CoverSensing, ColoursAreClassifiedByGreenDominanceAboveTheBrightnessFloor
         int r, g, b, light, cls;
     };
     for (const Case& c : {Case{100, 130, 80, 45, 1}, Case{100, 115, 80, 42, 0}, Case{10, 20, 10, 6, -1},
-                          Case{0, 43, 0, 10, -1}, Case{0, 44, 0, 10, -1}, Case{0, 45, 0, 10, -1},
-                          Case{0, 46, 0, 11, 1}, Case{255, 255, 255, 100, 0}, Case{60, 150, 70, 45, 1}}) {
+                          Case{0, 43, 0, 10, -1}, Case{0, 44, 0, 10, -1}, Case{0, 45, 0, 10, -1}, Case{0, 46, 0, 11, 1},
+                          Case{255, 255, 255, 100, 0}, Case{60, 150, 70, 45, 1}}) {
         SCOPED_TRACE(std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b));
         EXPECT_EQ(lightSensor::lightValue(c.r, c.g, c.b), c.light);
         EXPECT_EQ(lightSensor::closeOrOpen(c.r, c.g, c.b), c.cls);
