@@ -114,13 +114,15 @@ int lightSensor::closeOrOpen(int r, int g, int b) {
 }
 
 void lightSensor::getbrightness() {
-    int r = 0, g = 0, b = 0;
-    if (localCam_ && localCam_->picture()) {
-        const std::uint32_t p = rt::Renderer::reduceToOnePixel(*localCam_->picture())->pixel(0, 0);
-        r = (p >> 16) & 0xff;
-        g = (p >> 8) & 0xff;
-        b = p & 0xff;
+    // One colour per camera picture: sampling runs twice as often as the camera sends.
+    if (!localCam_ || !localCam_->picture()) {
+        colour_ = 0;
+        colourOfPicture_ = 0;
+    } else if (localCam_->pictureCount() != colourOfPicture_) {
+        colour_ = rt::Renderer::reduceToOnePixel(*localCam_->picture())->pixel(0, 0);
+        colourOfPicture_ = localCam_->pictureCount();
     }
+    const int r = (colour_ >> 16) & 0xff, g = (colour_ >> 8) & 0xff, b = colour_ & 0xff;
     const int light = lightValue(r, g, b);
     i_OpenClosed = 0;
     bool decided = false;

@@ -7,6 +7,7 @@
 // The camera's pictures stay in memory: the video surface holds the latest one and shows
 // on screen only while the diagnostics (showCameraLog) are on.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -74,5 +75,8 @@ private:
     std::weak_ptr<rt::Clip> mc_;
     std::weak_ptr<rt::TextBox> txtBox_, txtBox1_;
     bool surfaceAdded_ = false;
+    // The colour of the picture numbered colourOfPicture_ (0: none yet).
+    std::uint32_t colour_ = 0;
+    std::uint64_t colourOfPicture_ = 0;
     rt::TimerHandle theTimer_;
 };
