@@ -25,7 +25,8 @@ rt::CameraFrame roomPicture(int w, int h) {
 
 std::vector<std::uint8_t> yuyv(int w, int h) {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 2);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(i % 2 ? 128 + (i % 7) : (i / 3) & 0xff);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<std::uint8_t>(i % 2 ? 128 + (i % 7) : (i / 3) & 0xff);
     return out;
 }
 
