@@ -9,6 +9,7 @@
 
 namespace rt {
 class BackgroundWorker;
+class Camera;
 class DeviceInfo;
 class HttpClient;
 class InstallFolder;
@@ -28,6 +29,8 @@ struct appPlatform {
     rt::System* system = nullptr;
     rt::SoundSystem* sound = nullptr;
     rt::Renderer* renderer = nullptr;
+    // The front camera of the cover sensing; none when the host has no camera.
+    rt::Camera* camera = nullptr;
     // The libraries loaded while the app runs (main.lib, the logo, the panel's package).
     std::shared_ptr<rt::Packages> packages;
     // The HTTP client of the content updates, and the thread their checks and decoding run

@@ -40,4 +40,11 @@ public:
         (void)handlerName;
         (void)closed;
     }
+    // A decided cover change for the cover handler of that name (true: closed); false when
+    // there is no such handler.
+    virtual bool callCoverHandler(std::string_view handlerName, bool closed) {
+        (void)closed;
+        rt::log("no application object for the cover handler " + std::string(handlerName));
+        return false;
+    }
 };

@@ -88,6 +88,9 @@ public:
     static void playBKMusicBabyMenu() { current().playBKMusicBabyMenu(); }
     static void destroySceneController() { current().destroySceneController(); }
     static void reportCover(std::string_view handlerName, bool closed) { current().reportCover(handlerName, closed); }
+    static bool callCoverHandler(std::string_view handlerName, bool closed) {
+        return current().callCoverHandler(handlerName, closed);
+    }
 
     STORYBOOK_APP_SERVICES_FIELDS(STORYBOOK_DECLARE_CLASS_FIELD)
     // The flags back to their start; the provider stays (its installation owns it).

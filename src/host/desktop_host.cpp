@@ -8,6 +8,7 @@
 #include "runtime/media/render/renderer.h"
 #include "runtime/media/sound/sound_system.h"
 #include "runtime/services/desktop_system.h"
+#include "runtime/services/virtual_camera.h"
 
 namespace host {
 
@@ -75,6 +76,13 @@ void DesktopHost::handle(const SDL_Event& e) {
     // A window resized, or moved to a screen of another density, is fitted anew before any
     // pointer event after it is placed.
     if (e.type == SDL_WINDOWEVENT) fitToWindow();
+    // F3 turns the virtual camera between the open room and the green of a closed cover.
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat && virtualCamera()) {
+        auto* camera = virtualCamera();
+        camera->show(camera->view() == rt::VirtualCamera::View::closed ? rt::VirtualCamera::View::open
+                                                                       : rt::VirtualCamera::View::closed);
+        return;
+    }
     if (input_->handle(e, fit_) == SdlInput::Outcome::Quit) requestQuit();
     // A window that was covered shows the last frame again.
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) framePending_ = true;

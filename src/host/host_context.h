@@ -11,6 +11,7 @@
 #include "host/state_line.h"
 
 namespace rt {
+class Camera;
 class DeviceInfo;
 class InstallFolder;
 class PrivateFolder;
@@ -34,6 +35,8 @@ struct HostContext {
     // Fields of the script's "state" line; the app adds its own.
     StateLine& state;
     bool headless = false;
+    // The camera of the cover sensing, or none.
+    rt::Camera* camera = nullptr;
     // One of the app's settings by name, for the script's "setting" command; the app sets
     // it. Nothing for a name it does not know.
     std::function<std::optional<std::string>(const std::string& name)> settingReader;

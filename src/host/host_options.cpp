@@ -60,9 +60,9 @@ rt::Result<HostOptions> parseHostOptions(const std::vector<std::string>& args) {
             b = true;
             return {};
         };
-        static const char* const valued[] = {"--size",   "--device",       "--install-dir", "--data-dir",
-                                             "--log",    "--script",       "--launch-arg",  "--library",
-                                             "--symbol", "--update-server"};
+        static const char* const valued[] = {"--size",   "--device",        "--install-dir", "--data-dir",
+                                             "--log",    "--script",        "--launch-arg",  "--library",
+                                             "--symbol", "--update-server", "--camera"};
         bool wantsValue = false;
         for (const char* v : valued) wantsValue = wantsValue || name == v;
         if (wantsValue) {
@@ -96,7 +96,8 @@ rt::Result<HostOptions> parseHostOptions(const std::vector<std::string>& args) {
             if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
                 return rt::Status::failure("--update-server needs an http:// or https:// address");
             o.updateServer = value.back() == '/' ? value : value + "/";
-        } else if (name == "--headless") s = flag(o.headless);
+        } else if (name == "--camera") o.camera = value;
+        else if (name == "--headless") s = flag(o.headless);
         else if (name == "--engineering") s = flag(o.engineering);
         else if (name == "--help" || name == "-h") s = flag(o.help);
         else return rt::Status::failure("unknown option \"" + a + "\"");
@@ -121,6 +122,8 @@ std::string usageText() {
            "  --launch-arg TEXT   a launch argument for the app (repeatable)\n"
            "  --engineering       the app's engineering build (starts on its engineering screens)\n"
            "  --update-server URL the update server's base address for this run\n"
+           "  --camera DEVICE     the camera: a V4L2 device, virtual or none (default: the first\n"
+           "                      capture device; none on the headless host)\n"
            "  --library FILE      show this library instead of the app, relative to the install folder\n"
            "                      (default sample/sample.lib; the app runs when neither this nor\n"
            "                      --symbol is given and main.lib is installed)\n"

@@ -30,6 +30,9 @@ struct HostOptions {
     bool engineering = false;
     // The update server's base address for this run (http or https, ending in "/").
     std::string updateServer;
+    // The camera: "virtual", "none" or a device path; unset: the first capture device on
+    // the desktop, none on the headless host.
+    std::optional<std::string> camera;
     bool help = false;
 };
 

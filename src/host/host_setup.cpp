@@ -35,6 +35,7 @@ rt::Result<HostSetup> resolveSetup(const HostOptions& o, const std::filesystem::
     s.launchArgs = o.launchArgs;
     s.library = o.library;
     s.symbol = o.symbol;
+    s.camera = o.camera;
     return s;
 }
 

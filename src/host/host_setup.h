@@ -3,6 +3,7 @@
 // the folders.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct HostSetup {
     std::filesystem::path dataDir;  // empty: SDL's preference path
     std::vector<std::string> launchArgs;
     std::string library, symbol;
+    std::optional<std::string> camera;  // as HostOptions::camera
 };
 
 // The folder the running program is in ("" when it cannot be told).

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "runtime/display/stage.h"
+#include "runtime/services/virtual_camera.h"
 
 namespace host {
 
@@ -34,6 +35,7 @@ constexpr Verb kVerbs[] = {
     {"state", Kind::State, "state"},
     {"setting", Kind::Setting, "setting NAME"},
     {"sounds", Kind::Sounds, "sounds"},
+    {"camera", Kind::Camera, "camera open|closed|dark|R,G,B"},
     {"quit", Kind::Quit, "quit"},
 };
 
@@ -153,6 +155,11 @@ rt::Result<std::optional<ScriptCommand>> parseScriptLine(std::string_view line) 
             c.text = std::string(f);
             break;
         }
+        case Kind::Camera:
+            if (args != 1) return usage("camera takes one view");
+            if (auto s = rt::VirtualCamera::checkView(w[1]); !s) return usage(s.error());
+            c.text = std::string(w[1]);
+            break;
         case Kind::Setting:
             if (args != 1) return usage("setting takes one name");
             c.text = std::string(w[1]);

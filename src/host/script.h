@@ -15,6 +15,7 @@
 //   setting NAME            prints "NAME=VALUE" for one of the app's settings
 //   sounds                  prints "sound name=N pos=MS volume=V repeats=R" for each voice
 //                           playing now, in the order they started, or "sounds none"
+//   camera VIEW             the virtual camera sees open, closed, dark or R,G,B
 //   quit
 //
 // Blank lines and lines starting with "#" are ignored. Coordinates are display pixels.
@@ -44,6 +45,7 @@ struct ScriptCommand {
         State,
         Setting,
         Sounds,
+        Camera,
         Quit
     };
     Kind kind = Kind::Wait;
@@ -51,7 +53,7 @@ struct ScriptCommand {
     double ms = 0;
     int touchId = 0;
     int keyCode = 0;
-    std::string text;  // type: the text; screenshot: the file; setting: the name
+    std::string text;  // type: the text; screenshot: the file; setting: the name; camera: the view
     int line = 0;      // 1-based line in the script
 };
 

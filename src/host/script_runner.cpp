@@ -67,6 +67,8 @@ public:
                 out_ << c.text << '=' << value.value() << '\n' << std::flush;
                 break;
             }
+            case Kind::Camera:
+                return host_.showOnCamera(c.text);
             case Kind::Quit:
                 host_.requestQuit();
                 break;
@@ -109,6 +111,11 @@ std::int64_t ScriptHost::scriptOriginUs() { return stage().clock().nowUs(); }
 
 rt::Result<std::string> ScriptHost::settingText(const std::string& name) {
     return rt::Status::failure("no setting \"" + name + "\": the app shows no settings");
+}
+
+rt::Status ScriptHost::showOnCamera(const std::string& view) {
+    (void)view;
+    return rt::Status::failure("this host has no virtual camera");
 }
 
 rt::Status runScript(ScriptHost& host, const Script& script, std::string_view name, std::ostream& out) {

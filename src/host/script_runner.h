@@ -32,6 +32,8 @@ public:
     virtual std::string soundsText() = 0;
     // The value the "setting NAME" command prints; a failure for a name the app does not know.
     virtual rt::Result<std::string> settingText(const std::string& name);
+    // The "camera VIEW" command; a failure when the host has no virtual camera.
+    virtual rt::Status showOnCamera(const std::string& view);
     virtual void requestQuit() = 0;
     virtual bool quitRequested() const = 0;
     // The clock time of the script's time 0 (by default, now).

@@ -40,6 +40,7 @@ AppEntry storybookAppEntry(StorybookAppOptions options) {
         platform.system = &host.system;
         platform.sound = &host.sound;
         platform.renderer = &host.renderer;
+        platform.camera = host.camera;
         platform.packages = packages;
         platform.http = std::make_shared<rt::HttpClient>(host.stage.completions());
         platform.worker = std::make_shared<rt::BackgroundWorker>();

@@ -14,6 +14,8 @@
 #include "runtime/media/sound/sound_system.h"
 #include "runtime/media/text/text_engine.h"
 #include "runtime/services/device.h"
+#include "runtime/services/device_camera.h"
+#include "runtime/services/virtual_camera.h"
 #include "runtime/services/install_folder.h"
 #include "runtime/services/private_folder.h"
 #include "runtime/services/system.h"
@@ -43,6 +45,8 @@ StorybookHost::~StorybookHost() {
     stage_->setRenderer({});
     sound_.reset();
     installFolder_.reset();
+    virtualCamera_ = nullptr;
+    camera_.reset();
 }
 
 std::string StorybookHost::soundsText() {
@@ -85,6 +89,18 @@ rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
     const auto fonts = setup_.installDir / "fonts";
     if (!rt::installTextEngine(fonts.string())) rt::log("host: the fonts in " + fonts.string() + " could not be used");
 
+    // The camera: virtual, none, a device, or by default the first capture device (none on
+    // the headless host, whose runs must not depend on the machine).
+    const std::string camera = setup_.camera.value_or(backends.headless ? "none" : "");
+    if (camera == "virtual") {
+        auto v = std::make_unique<rt::VirtualCamera>(stage_->completions());
+        virtualCamera_ = v.get();
+        camera_ = std::move(v);
+    } else if (camera != "none") {
+        camera_ = std::make_unique<rt::DeviceCamera>(stage_->completions(), camera);
+    }
+    if (camera_) rt::log("host: camera " + camera_->description());
+
     sound_ = backends.sound(*stage_);
     stage_->setSoundSink(&sound_->spanSink());
     rt::log("host: sound through the " + sound_->output().description());
@@ -92,6 +108,7 @@ rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
     context_ =
         std::make_unique<HostContext>(HostContext{*stage_, *device_, *installFolder_, *dataFolder_, *system_, *sound_,
                                                   *renderer_, setup_.launchArgs, state_, backends.headless});
+    context_->camera = camera_.get();
     state_.add("frame", [this] { return root_ ? std::to_string(root_->currentFrame()) : std::string("0"); });
     state_.add("label", [this] { return root_ ? root_->currentLabel() : std::string(); });
 
@@ -123,6 +140,12 @@ rt::Result<std::string> StorybookHost::settingText(const std::string& name) {
     if (context_ && context_->settingReader)
         if (auto value = context_->settingReader(name)) return *value;
     return rt::Status::failure("no setting \"" + name + "\"");
+}
+
+rt::Status StorybookHost::showOnCamera(const std::string& view) {
+    if (!virtualCamera_)
+        return rt::Status::failure("there is no virtual camera (start the host with --camera virtual)");
+    return virtualCamera_->show(view);
 }
 
 std::int64_t StorybookHost::scriptOriginUs() {

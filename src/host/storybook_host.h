@@ -18,6 +18,7 @@
 #include "runtime/display/pixel_image.h"
 
 namespace rt {
+class Camera;
 class Clip;
 class DeviceInfo;
 class InstallFolder;
@@ -26,6 +27,7 @@ class Renderer;
 class SoundSystem;
 class Stage;
 class System;
+class VirtualCamera;
 }  // namespace rt
 
 namespace host {
@@ -43,6 +45,8 @@ public:
     // still to come after it); "sounds none" when nothing plays.
     std::string soundsText() override;
     rt::Result<std::string> settingText(const std::string& name) override;
+    // The script's "camera" command: what the virtual camera sees.
+    rt::Status showOnCamera(const std::string& view) override;
     void requestQuit() override { quit_ = true; }
     bool quitRequested() const override { return quit_; }
 
@@ -61,6 +65,9 @@ public:
     rt::SoundSystem& sound() { return *sound_; }
     rt::Renderer& renderer() { return *renderer_; }
     rt::DeviceInfo& device() { return *device_; }
+    // The camera (none without one), and the virtual one when --camera virtual chose it.
+    rt::Camera* camera() { return camera_.get(); }
+    rt::VirtualCamera* virtualCamera() { return virtualCamera_; }
 
 protected:
     explicit StorybookHost(HostSetup setup);
@@ -87,6 +94,9 @@ protected:
 private:
     // Declared first so that it goes last: everything below may talk to it while going.
     std::unique_ptr<rt::Stage> stage_;
+    // Hands its pictures to the stage's completion queue, so it goes just before the stage.
+    std::unique_ptr<rt::Camera> camera_;
+    rt::VirtualCamera* virtualCamera_ = nullptr;
     std::unique_ptr<rt::Renderer> renderer_;
     std::unique_ptr<rt::DeviceInfo> device_;
     std::unique_ptr<rt::PrivateFolder> dataFolder_;

@@ -151,7 +151,7 @@ public:
     void checkTheTouchPointMenu(bool closed);
     void checkTheTouchPointGame1(bool closed);
     void checkTheTouchPointGame2(bool closed);
-    bool callCoverHandler(std::string_view handlerName, bool closed);
+    bool callCoverHandler(std::string_view handlerName, bool closed) override;
     void reportCover(std::string_view handlerName, bool closed) override;
     // The cover-simulation control "but", shown and touchable only in the engineering build.
     // The cover key does what a click on it would do on the current screen.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct Launch {
     std::string device;  // an emulated profile; empty: the desktop's
     std::vector<std::string> launchArgs;
     bool engineering = false;
+    std::optional<std::string> camera;  // as --camera; unset: none
 };
 
 // One run of the app on the headless host.
@@ -65,6 +67,7 @@ public:
         s.installDir = launch.installDir;
         s.dataDir = launch.dataDir;
         s.launchArgs = launch.launchArgs;
+        s.camera = launch.camera;
         auto h = host::HeadlessHost::create(s, host::storybookAppEntry({launch.engineering}));
         EXPECT_TRUE(h) << h.error();
         if (h) host_ = std::move(h.value());

@@ -266,17 +266,18 @@ TEST_F(Screens, TheCoverSimulationControlIsOnlyForTheEngineeringBuild) {
 
 // The sensor's diagnostic texts show only with a light sensor and the camera log on. No
 // device has a light sensor yet, so the camera log alone never shows them.
-TEST_F(Screens, TheSensorTextsHideWithoutALightSensorOrTheCameraLog) {
-    for (bool cameraLog : {false, true}) {
-        SCOPED_TRACE(cameraLog ? "camera log on" : "camera log off");
-        globalSettings::restoreDefaults();
-        globalSettings::showCameraLog = cameraLog;
-        auto run = atMenu();
-        ASSERT_FALSE(run->app().theSensor->hasLightSensor());
-        for (const char* name : {"txtBox", "txtBox1"}) {
-            ASSERT_TRUE(run->child(name)) << name;
-            EXPECT_FALSE(run->child(name)->visible()) << name;
-        }
+// Without a camera there is still a light sensor (it found none, so sensing is off); with
+// the camera log off its diagnostics are hidden.
+TEST_F(Screens, TheSensorTextsHideWithoutTheCameraLog) {
+    globalSettings::restoreDefaults();
+    globalSettings::showCameraLog = false;
+    auto run = atMenu();
+    ASSERT_TRUE(run->app().theSensor->hasLightSensor());
+    EXPECT_FALSE(run->app().theSensor->isLightSensorSupported());
+    EXPECT_FALSE(globalSettings::b_Enablecamera);
+    for (const char* name : {"txtBox", "txtBox1"}) {
+        ASSERT_TRUE(run->child(name)) << name;
+        EXPECT_FALSE(run->child(name)->visible()) << name;
     }
 }
 

@@ -31,7 +31,8 @@ TEST(HostOptions, EveryOptionIsTaken) {
                                "--symbol",
                                "root",
                                "--update-server",
-                               "http://127.0.0.1:8080/vododeror/infant"});
+                               "http://127.0.0.1:8080/vododeror/infant",
+                               "--camera=virtual"});
     ASSERT_TRUE(o) << o.error();
     EXPECT_EQ(o->width, 320);
     EXPECT_EQ(o->height, 480);
@@ -45,6 +46,7 @@ TEST(HostOptions, EveryOptionIsTaken) {
     EXPECT_EQ(o->library, "x.lib");
     EXPECT_EQ(o->symbol, "root");
     EXPECT_EQ(o->updateServer, "http://127.0.0.1:8080/vododeror/infant/");
+    EXPECT_EQ(o->camera, "virtual");
 }
 
 TEST(HostOptions, BadOptionsSayWhy) {

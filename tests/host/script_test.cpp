@@ -42,6 +42,8 @@ TEST(ScriptLine, GoodLinesMeanWhatTheySay) {
         {"screenshot /tmp/shot.png", Kind::Screenshot, 0, 0, 0, 0, 0, 0, 0, "/tmp/shot.png"},
         {"state", Kind::State},
         {"sounds", Kind::Sounds},
+        {"camera closed", Kind::Camera, 0, 0, 0, 0, 0, 0, 0, "closed"},
+        {"camera 100,130,80", Kind::Camera, 0, 0, 0, 0, 0, 0, 0, "100,130,80"},
         {"quit\r", Kind::Quit},
     };
     for (const auto& c : cases) {
@@ -102,6 +104,10 @@ TEST(ScriptLine, BadLinesSayWhy) {
         {"state now", "state takes no arguments"},
         {"sounds all", "sounds takes no arguments"},
         {"quit 1", "quit takes no arguments"},
+        {"camera", "camera takes one view"},
+        {"camera open closed", "camera takes one view"},
+        {"camera shut", "open, closed, dark or R,G,B"},
+        {"camera 100,300,80", "open, closed, dark or R,G,B"},
     };
     for (const auto& [line, why] : cases) {
         auto parsed = parseScriptLine(line);
