@@ -6,6 +6,7 @@
 
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
+#include "appbase/resizeForAndroid.h"
 #include "cover/sensor.h"
 #include "runtime/display/clip.h"
 #include "runtime/display/text_box.h"
@@ -76,10 +77,35 @@ void engineeringScreens::fill(const char* name, const std::string& value) {
     if (auto box = app_.child<rt::TextBox>(name)) box->setText(value);
 }
 
+void engineeringScreens::fitScreen() {
+    // The boot leaves the app's fitting off on an engineering start, so these screens fit
+    // themselves: the reference page scaled uniformly and centred, a backdrop stretched.
+    if (!resizeForAndroid::sizeRecorded()) return;
+    const double sx = resizeForAndroid::sx(), sy = resizeForAndroid::sy(), s = resizeForAndroid::s();
+    const double left = (resizeForAndroid::stageWidth - resizeForAndroid::WIDTH * s) / 2;
+    const double top = (resizeForAndroid::stageHeight - resizeForAndroid::HEIGHT * s) / 2;
+    const auto children = app_.children();
+    for (const auto& child : children) {
+        if (!child || child->name() == "effects") continue;
+        bool done = false;
+        for (const auto& f : fitted_) done = done || f.lock() == child;
+        if (done) continue;
+        fitted_.push_back(child);
+        const rt::Rect box = child->bounds(&app_);
+        const bool backdrop = box.width >= resizeForAndroid::WIDTH && box.height >= resizeForAndroid::HEIGHT;
+        const double kx = backdrop ? sx : s, ky = backdrop ? sy : s;
+        child->setScaleX(child->scaleX() * kx);
+        child->setScaleY(child->scaleY() * ky);
+        child->setX(backdrop ? child->x() * kx : left + child->x() * s);
+        child->setY(backdrop ? child->y() * ky : top + child->y() * s);
+    }
+}
+
 // ---- frame 2 ----
 
 void engineeringScreens::enterSettings() {
     app_.stop();
+    fitScreen();
     if (auto version = app_.child<rt::TextBox>("txtver")) version->setText("Ver " + globalSettings::sversion);
     if (app_.theSensor) app_.theSensor->destroy();
     app_.theSensor = std::make_unique<sensor>(std::static_pointer_cast<rt::Clip>(app_.shared()));
@@ -132,6 +158,7 @@ void engineeringScreens::clearSettings() { wired_.clear(); }
 
 void engineeringScreens::enterCameraSettings() {
     app_.stop();
+    fitScreen();
     fill("r_textL", std::to_string(globalSettings::r_ValueL));
     fill("g_textL", std::to_string(globalSettings::g_ValueL));
     fill("b_textL", std::to_string(globalSettings::b_ValueL));
@@ -200,6 +227,7 @@ void engineeringScreens::clearCameraSettings() { wired_.clear(); }
 
 void engineeringScreens::enterMagnetSettings() {
     app_.stop();
+    fitScreen();
     wired_.clear();
     wire("cameraInfoShow", &engineeringScreens::optionShowCameraInfo);
     wire("Enablemagnet", &engineeringScreens::enableMagInfo);

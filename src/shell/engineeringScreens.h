@@ -8,12 +8,17 @@
 // The application object owns this and outlives it; every wiring is a listener handle that
 // the screen's own clear step (or the end of this object) removes.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/display/listener_handle.h"
+
+namespace rt {
+class DisplayObject;
+}
 
 class main;
 
@@ -54,7 +59,11 @@ private:
     bool showsDown(const char* toggle) const;
     std::string input(const char* name) const;
     void fill(const char* name, const std::string& value);
+    // Fits what the screen shows to the display: the reference page scaled and centred, a
+    // backdrop covering it all. Each object once (the screens share their frame).
+    void fitScreen();
 
     main& app_;
     std::vector<rt::ListenerHandle> wired_;
+    std::vector<std::weak_ptr<rt::DisplayObject>> fitted_;
 };

@@ -58,6 +58,8 @@ TEST_F(EngineeringScreens, NumbersAreReadAsTheScreensSay) {
 TEST_F(EngineeringScreens, ThreeScreensWriteTheSettingsAndLeadToTheNormalStart) {
     auto run = start();
     ASSERT_TRUE(run);
+    // The screens are fitted to the display although the app's fitting is still off.
+    EXPECT_NEAR(run->centreOf("butStart").x, 240, 2);
     // Frame 2 shows the current values.
     EXPECT_EQ(run->app().child<rt::TextBox>("txtver")->text(), "Ver " + globalSettings::sversion);
     EXPECT_EQ(run->app().child<rt::TextBox>("closeTimeOut")->text(), "10");
