@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "book/pages/book1_title.h"
+#include "book/pages/titlePage.h"
 #include "book/sceneController.h"
 #include "controls/userDetails.h"
 #include "host/script.h"
@@ -27,10 +27,10 @@ protected:
         return details ? details->txtBox : nullptr;
     }
     // The reading-mode screen with the menu open, the stored name as given.
-    void openNameBox(const std::string& stored) {
+    void openNameBox(const std::string& stored, const char* bookButton = "playGame1") {
         launch();
         gs::UserName = stored;
-        toReadingMode();
+        toReadingMode(bookButton);
         openOrClose();
         ASSERT_TRUE(nameBox());
         EXPECT_EQ(nameBox()->text(), stored);
@@ -131,7 +131,7 @@ TEST_F(ChildName, TheBoxTakesNoFocusWhileTheMenuIsClosed) {
     EXPECT_EQ(run->stage().focus(), nullptr);
 }
 
-TEST_F(ChildName, BookOnesTitlePageShowsTheNameInsideItsBox) {
+TEST_F(ChildName, BothTitlePagesShowTheNameInsideTheirBoxes) {
     struct Case {
         const char* typed;
         const char* shown;  // "" when the name is cut
@@ -142,33 +142,35 @@ TEST_F(ChildName, BookOnesTitlePageShowsTheNameInsideItsBox) {
         {"zoë", "Zoë"},
         {"maximiliana josefina alexandra", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        openNameBox("Thirteen char");
-        focusNameBox();
-        script(std::string("type ") + c.typed + "\nkey enter\n");
-        openOrClose();
-        run->tap("but_read");
-        ASSERT_TRUE(run->reach("game1", 2000));
-        auto& controller = run->app().mySceneController;
-        ASSERT_TRUE(controller);
-        auto page = std::dynamic_pointer_cast<book1_title>(controller->currentScene());
-        ASSERT_TRUE(page);
-        auto nameText = page->child<rt::Clip>("titleText");
-        ASSERT_TRUE(nameText);
-        auto field = nameText->child<rt::TextBox>("txtBox1");
-        ASSERT_TRUE(field);
-        ASSERT_TRUE(page->displayText);
-        if (*c.shown) {
-            EXPECT_EQ(field->text(), c.shown);
-        } else {
-            const std::string& text = field->text();
-            ASSERT_GE(text.size(), 3u);
-            EXPECT_EQ(text.substr(text.size() - 3), "\u2026");
-            EXPECT_EQ(gs::UserName.rfind(text.substr(0, text.size() - 3), 0), 0u) << text;
+    const std::pair<const char*, const char*> books[] = {{"playGame1", "game1"}, {"playGame2", "game2"}};
+    for (const auto& [button, book] : books)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(book) + ": " + c.typed);
+            openNameBox("Thirteen char", button);
+            focusNameBox();
+            script(std::string("type ") + c.typed + "\nkey enter\n");
+            openOrClose();
+            run->tap("but_read");
+            ASSERT_TRUE(run->reach(book, 2000));
+            auto& controller = run->app().mySceneController;
+            ASSERT_TRUE(controller);
+            auto page = std::dynamic_pointer_cast<titlePage>(controller->currentScene());
+            ASSERT_TRUE(page);
+            auto nameText = page->child<rt::Clip>("titleText");
+            ASSERT_TRUE(nameText);
+            auto field = nameText->child<rt::TextBox>("txtBox1");
+            ASSERT_TRUE(field);
+            ASSERT_TRUE(page->displayText);
+            if (*c.shown) {
+                EXPECT_EQ(field->text(), c.shown);
+            } else {
+                const std::string& text = field->text();
+                ASSERT_GE(text.size(), 3u);
+                EXPECT_EQ(text.substr(text.size() - 3), "\u2026");
+                EXPECT_EQ(gs::UserName.rfind(text.substr(0, text.size() - 3), 0), 0u) << text;
+            }
+            EXPECT_LE(field->textBounds().width, field->boxWidth() - 2 * rt::TextBox::gutter) << field->text();
         }
-        EXPECT_LE(field->textBounds().width, field->boxWidth() - 2 * rt::TextBox::gutter) << field->text();
-    }
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ protected:
         ASSERT_TRUE(run->reach("mommyMenu1", 10000));
         frame();
     }
-    void toReadingMode() {
-        run->tap("playGame1");
+    void toReadingMode(const char* bookButton = "playGame1") {
+        run->tap(bookButton);
         ASSERT_TRUE(run->reach("mommyMenu2", 2000));
         frame();
     }
