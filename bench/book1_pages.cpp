@@ -1,4 +1,4 @@
-// Book 1 on the real content, as the app runs it on the headless host at 1536 x 2048 in
+// Book 1 and book 2 on the real content, as the app runs it on the headless host at 1536 x 2048 in
 // "PlayToMe" (arrow mode, so a page stays until it is turned): every page from the frame it
 // is reached through its intro and then two seconds at rest, and every frame of the turns
 // between the pages, forward and backward, the turn's first frame (the one that starts it)
@@ -55,9 +55,11 @@ void report(benchmark::State& state, const std::vector<double>& frames, const st
     state.counters[prefix + "max_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
 }
 
-// One run of the app in book 1, kept between benchmarks and walked from page to page.
+// One run of the app in one book, kept between benchmarks and walked from page to page.
 class BookWalk {
 public:
+    explicit BookWalk(int book) : book_(book) {}
+
     // Reaches `page` at rest, unmeasured: the page's first frame is the next one. Starts the
     // app again when the walk is already past it. Empty on success, else what went wrong.
     std::string reach(int page) {
@@ -70,9 +72,15 @@ public:
         return {};
     }
 
-    // Times the current page's frames from now until it comes to rest, then at rest.
+    // Times the current page's frames from now until it comes to rest, then at rest. A page
+    // that moves on by itself (the song page) is timed until it does, and has no rest.
     void timePage(std::vector<double>& intro, std::vector<double>& rest) {
-        for (double waited = 0; waited < longestIntroMs && !resting(); waited += period()) intro.push_back(frame());
+        for (double waited = 0; waited < longestIntroMs && !resting() && currentPage() == at_; waited += period())
+            intro.push_back(frame());
+        if (currentPage() != at_) {
+            at_ = currentPage();
+            return;
+        }
         for (int i = 0; i < restFrames; ++i) rest.push_back(frame());
     }
 
@@ -81,8 +89,10 @@ public:
     bool turn(bool forward, std::vector<double>* frames) {
         auto controller = app().mySceneController;
         if (!controller) return false;
-        // Settled: at rest, with nothing of the last turn pending.
-        for (double waited = 0; waited < longestIntroMs && !resting(); waited += period()) host_->advance(period());
+        // Settled: at rest, with nothing of the last turn pending. A page that never rests is
+        // turned from its first frame, before it moves on by itself.
+        for (double waited = 0; waited < longestIntroMs && !resting() && restsSomewhere(); waited += period())
+            host_->advance(period());
         const auto start = std::chrono::steady_clock::now();
         if (forward) controller->clickedRight();
         else controller->clickedLeft();
@@ -113,7 +123,21 @@ private:
         auto controller = app().mySceneController;
         auto page = controller ? controller->currentScene() : nullptr;
         if (!page) return false;
-        return page->atRest() || (page->totalFrames() == 1 && page->b_reachActivityEnd);
+        // Book 2's title page rests in a loop after "activity".
+        return page->atRest() || page->currentLabel() == "activityloop" ||
+               (page->totalFrames() == 1 && page->b_reachActivityEnd);
+    }
+    int currentPage() {
+        auto controller = app().mySceneController;
+        return controller ? controller->iframeAt : 0;
+    }
+    bool restsSomewhere() {
+        auto controller = app().mySceneController;
+        auto page = controller ? controller->currentScene() : nullptr;
+        if (!page || page->totalFrames() == 1) return true;
+        for (const auto& label : page->labels())
+            if (label.name == "activity" || label.name == "activity1") return true;
+        return false;
     }
     bool reachLabel(const std::string& label, double maxMs) {
         for (double waited = 0; app().currentLabel() != label; waited += period()) {
@@ -140,37 +164,44 @@ private:
         setup.height = height;
         setup.device = rt::desktopDeviceProfile();
         setup.installDir = installDir();
-        setup.dataDir = std::filesystem::temp_directory_path() / "storybook-bench-book1";
+        setup.dataDir = std::filesystem::temp_directory_path() / ("storybook-bench-book" + std::to_string(book_));
         std::filesystem::remove_all(setup.dataDir);
         auto made = host::HeadlessHost::create(setup, host::storybookAppEntry());
         if (!made) return made.error();
         host_ = std::move(made.value());
         if (!reachLabel("mommyMenu1", 12000)) return "the parent menu was not reached";
-        tap("playGame1");
+        // The book buttons take touches once the menu has come in.
+        for (double waited = 0; waited < 1000; waited += period()) host_->advance(period());
+        const std::string book = std::to_string(book_);
+        tap("playGame" + book);
         if (!reachLabel("mommyMenu2", 3000)) return "the mode menu was not reached";
         tap("but_play");
-        if (!reachLabel("game1", 3000) || !app().mySceneController) return "book 1 was not opened";
+        if (!reachLabel("game" + book, 3000) || !app().mySceneController) return "book " + book + " was not opened";
         at_ = 1;
         return {};
     }
 
+    const int book_;
     std::unique_ptr<host::HeadlessHost> host_;
     int at_ = 0;
 };
 
-BookWalk& walk() {
-    static BookWalk* w = [] {
+// One walk per book (1 or 2).
+BookWalk& walk(int book) {
+    static BookWalk* walks[2] = {nullptr, nullptr};
+    BookWalk*& w = walks[book - 1];
+    if (!w) {
         rt::Log::instance().toNowhere();
-        return new BookWalk;  // lives to the end of the run, after every benchmark
-    }();
+        w = new BookWalk(book);  // lives to the end of the run, after every benchmark
+    }
     return *w;
 }
 
-void BM_Book1Page(benchmark::State& state) {
+void timePage(benchmark::State& state, int book) {
     const int page = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        if (std::string error = walk().reach(page); !error.empty()) {
+        if (std::string error = walk(book).reach(page); !error.empty()) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -178,7 +209,7 @@ void BM_Book1Page(benchmark::State& state) {
         // (page 1) has already shown them.
         state.ResumeTiming();
         std::vector<double> intro, rest;
-        walk().timePage(intro, rest);
+        walk(book).timePage(intro, rest);
         std::vector<double> all = intro;
         all.insert(all.end(), rest.begin(), rest.end());
         report(state, all);
@@ -186,18 +217,22 @@ void BM_Book1Page(benchmark::State& state) {
         state.counters["rest_median_ms"] = percentile(rest, 0.5);
     }
 }
-BENCHMARK(BM_Book1Page)->DenseRange(1, pages)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void timeTurn(benchmark::State& state, int from, bool forward) {
+void BM_Book1Page(benchmark::State& state) { timePage(state, 1); }
+BENCHMARK(BM_Book1Page)->DenseRange(1, pages)->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_Book2Page(benchmark::State& state) { timePage(state, 2); }
+BENCHMARK(BM_Book2Page)->DenseRange(1, pages)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void timeTurn(benchmark::State& state, int book, int from, bool forward) {
     for (auto _ : state) {
         state.PauseTiming();
-        if (std::string error = walk().reach(from); !error.empty()) {
+        if (std::string error = walk(book).reach(from); !error.empty()) {
             state.SkipWithError(error.c_str());
             return;
         }
         state.ResumeTiming();
         std::vector<double> frames;
-        if (!walk().turn(forward, &frames)) {
+        if (!walk(book).turn(forward, &frames)) {
             state.SkipWithError("the turn did not run to its end");
             return;
         }
@@ -211,11 +246,15 @@ void timeTurn(benchmark::State& state, int from, bool forward) {
 }
 
 // From page N to N + 1.
-void BM_Book1TurnForward(benchmark::State& state) { timeTurn(state, static_cast<int>(state.range(0)), true); }
+void BM_Book1TurnForward(benchmark::State& state) { timeTurn(state, 1, static_cast<int>(state.range(0)), true); }
 BENCHMARK(BM_Book1TurnForward)->DenseRange(1, pages - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_Book2TurnForward(benchmark::State& state) { timeTurn(state, 2, static_cast<int>(state.range(0)), true); }
+BENCHMARK(BM_Book2TurnForward)->DenseRange(1, pages - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // From page N to N - 1.
-void BM_Book1TurnBackward(benchmark::State& state) { timeTurn(state, static_cast<int>(state.range(0)), false); }
+void BM_Book1TurnBackward(benchmark::State& state) { timeTurn(state, 1, static_cast<int>(state.range(0)), false); }
 BENCHMARK(BM_Book1TurnBackward)->DenseRange(2, pages)->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_Book2TurnBackward(benchmark::State& state) { timeTurn(state, 2, static_cast<int>(state.range(0)), false); }
+BENCHMARK(BM_Book2TurnBackward)->DenseRange(2, pages)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The peer benchmark: each page of book 1 at 1536 x 2048, frame after frame over its whole
+// The peer benchmark: each page of book 1 (and book 2's sea page) at 1536 x 2048, frame after frame over its whole
 // timeline, drawn by our renderer (the stage's frame: timeline, survey, drawing of what
 // changed; or, in BM_PeerPageWholeFrames, every frame drawn whole) and by rlottie from the
 // Lottie export of the same page over the same frames (tools/lottie_export). Run it on one
@@ -187,6 +187,8 @@ BENCHMARK_CAPTURE(BM_PeerPage, scene3, "book1_scene3")->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_PeerPage, scene4, "book1_scene4")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_PeerPage, scene6, "book1_scene6")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_PeerPage, scene7a, "book1_scene7a")->Unit(benchmark::kMillisecond)->Iterations(1);
+// Book 2's sea page, its busiest.
+BENCHMARK_CAPTURE(BM_PeerPage, book2_scene1, "book2_scene1")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, title, "book1_title")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene1, "book1_scene1")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene2, "book1_scene2")->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -194,5 +196,6 @@ BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene3, "book1_scene3")->Unit(benchmar
 BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene4, "book1_scene4")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene6, "book1_scene6")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, scene7a, "book1_scene7a")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeerPageWholeFrames, book2_scene1, "book2_scene1")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
