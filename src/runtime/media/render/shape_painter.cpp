@@ -114,7 +114,16 @@ bool setPaintedGradient(cairo_t* cr, const ShapePath& path, cairo_pattern_t* gra
         box = box.unite(a);
     }
     if (box.height < kPaintedGradientRows || pixels < kPaintedGradientArea) return false;
-    picture.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(box.width), int(box.height)));
+    // The picture lives for one fill and every pixel of it that the fill reads is painted
+    // below, so it takes its pixels from a buffer kept for the thread instead of a fresh,
+    // cleared one each time (clearing full-screen pictures was a tenth of a page's frame).
+    const int width = int(box.width), height = int(box.height);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (stride <= 0) return false;
+    thread_local std::vector<unsigned char> scratch;
+    const std::size_t bytes = std::size_t(stride) * std::size_t(height);
+    if (scratch.size() < bytes) scratch.resize(bytes);
+    picture.reset(cairo_image_surface_create_for_data(scratch.data(), CAIRO_FORMAT_ARGB32, width, height, stride));
     if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) return false;
     {
         cairo::Context pc(cairo_create(picture.get()));
