@@ -1,25 +1,7 @@
 #include "book/pages/book2_title1.h"
 
-#include "appbase/globalSettings.h"
-
-namespace {
-
-void setShownAndTouchable(const std::shared_ptr<rt::Clip>& clip, bool on) {
-    if (!clip) return;
-    clip->setVisible(on);
-    clip->setTouchEnabled(on);
-    clip->setTouchChildren(on);
-}
-
-}  // namespace
-
 book2_title1::book2_title1(const rt::ClipInit& init) : titlePage(init) {
-    addFrameScript(1, [this] {
-        displayText = false;
-        setName();
-        stop();
-    });
-    addFrameScript(2, [this] { setName(); });
+    addNameScripts();
     addFrameScript(doNotSkipFrame, [this] {
         b_donotskip = true;
         showNameSparkle();
@@ -45,9 +27,7 @@ void book2_title1::showNameSparkle() {
 void book2_title1::comeToRest() {
     // The page plays on into its resting loop.
     setupAnimationsAndAmbients();
-    setShownAndTouchable(child<rt::Clip>("hotspot_2"), displayText && globalSettings::MODE == "PlayToMe");
-    auto sparkle = child<rt::Clip>("ambient_sparkle");
-    setShownAndTouchable(sparkle, displayText);
+    auto sparkle = switchNameControls("hotspot_2");
     if (sparkle && !displayText) sparkle->stop();
 }
 

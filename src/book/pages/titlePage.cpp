@@ -67,3 +67,30 @@ void moveNameClipDownOnce(rt::DisplayObject& clip, bool& moved) {
     moved = true;
     if (const double move = titlePage::nameMarginMove(); move != 0) clip.setY(clip.y() + move);
 }
+
+namespace {
+
+void setShownAndTouchable(const std::shared_ptr<rt::Clip>& clip, bool on) {
+    if (!clip) return;
+    clip->setVisible(on);
+    clip->setTouchEnabled(on);
+    clip->setTouchChildren(on);
+}
+
+}  // namespace
+
+void titlePage::addNameScripts() {
+    addFrameScript(1, [this] {
+        displayText = false;
+        setName();
+        stop();
+    });
+    addFrameScript(2, [this] { setName(); });
+}
+
+std::shared_ptr<rt::Clip> titlePage::switchNameControls(const char* nameHotspot) {
+    setShownAndTouchable(child<rt::Clip>(nameHotspot), displayText && globalSettings::MODE == "PlayToMe");
+    auto sparkle = child<rt::Clip>("ambient_sparkle");
+    setShownAndTouchable(sparkle, displayText);
+    return sparkle;
+}

@@ -42,6 +42,13 @@ public:
     // reference page: a third of the room left above and below it.
     static double nameMarginMove();
 
+protected:
+    // Frame 1 forgets the name shown, shows the name again and stops; frame 2 shows it again.
+    void addNameScripts();
+    // At rest: the name hotspot takes touches only with a name in "PlayToMe", the looping
+    // sparkle shows only with a name. Returns the looping sparkle (none when the page has none).
+    std::shared_ptr<rt::Clip> switchNameControls(const char* nameHotspot);
+
 private:
     std::string shownName_;
     // The name field's font size as authored, taken the first time the name is set.
