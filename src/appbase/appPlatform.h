@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/services/web_view.h"
+
 namespace rt {
 class BackgroundWorker;
 class Camera;
@@ -39,6 +41,8 @@ struct appPlatform {
     std::shared_ptr<rt::BackgroundWorker> worker;
     // The update server's base address for this run instead of the settings' ("" for none).
     std::string updateServer;
+    // Makes the embedded web view of the in-app pages; empty when the host has none.
+    rt::WebViewMaker makeWebView;
     // The arguments the app was launched with, in order.
     std::vector<std::string> launchArgs;
 

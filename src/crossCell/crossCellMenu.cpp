@@ -2,6 +2,7 @@
 
 #include "appbase/appServices.h"
 #include "appbase/resizeForAndroid.h"
+#include "runtime/base/log.h"
 
 crossCellMenu::crossCellMenu(const rt::ClipInit& init) : rt::Clip(init) {
     addFrameScript(1, [this] { stop(); });
@@ -17,4 +18,8 @@ void crossCellMenu::addedToStage() {
     if (totalFrames() >= noAdvertisementFrame) gotoAndStop(noAdvertisementFrame);
     else stop();
     appServices::showScreenShot(false);
+}
+
+void crossCellMenu::showWebLink(const std::string& link, std::weak_ptr<webLinkOwner>) {
+    rt::log("cross-sell: link " + link + " (no web view yet)");
 }

@@ -8,7 +8,12 @@
 // and, since nothing is left to wait for, it takes away the screen snapshot at once. The
 // pictures, the buttons, the web view and the rotation come with the area itself.
 
+#include <memory>
+#include <string>
+
 #include "runtime/display/clip.h"
+
+class webLinkOwner;
 
 class crossCellMenu : public rt::Clip {
 public:
@@ -17,6 +22,9 @@ public:
     void OpenClose(bool closed) { (void)closed; }
     void showBorderAndButtons(bool show = true) { (void)show; }
     void destroy() {}
+    // The door through which other screens open a link in the web view. For now there is no
+    // web view: the link is written to the debug log.
+    void showWebLink(const std::string& link, std::weak_ptr<webLinkOwner> owner = {});
 
     // The frame of the view shown when no advertisement is offered.
     static constexpr int noAdvertisementFrame = 3;
