@@ -1,5 +1,6 @@
 #include "info/ipadInfo.h"
 
+#include "crossCell/crossCellMenu.h"
 #include "runtime/display/clip.h"
 #include "runtime/display/container.h"
 
@@ -31,6 +32,18 @@ void ipadInfo::setup() {
 void ipadInfo::setVisible(bool visible) {
     if (themc) themc->setVisible(visible);
 }
+
+void ipadInfo::showWebLink(const std::string& link) {
+    auto menu = thecrossCellMenu.lock();
+    if (!menu) {
+        if (auto shell = mcMain.lock())
+            menu = std::dynamic_pointer_cast<crossCellMenu>(shell->childByName("thewebComponent"));
+        thecrossCellMenu = menu;
+    }
+    if (menu) menu->showWebLink(link, weak_from_this());
+}
+
+void ipadInfo::linkDone() { setVisible(true); }
 
 void ipadInfo::removeFromDisplay() {
     auto shell = mcMain.lock();

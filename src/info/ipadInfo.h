@@ -9,6 +9,9 @@
 // first-start rule come with the panel itself.
 
 #include <memory>
+#include <string>
+
+#include "crossCell/webLinkOwner.h"
 
 namespace rt {
 class Clip;
@@ -18,11 +21,11 @@ class DisplayObject;
 
 class crossCellMenu;
 
-class ipadInfo {
+class ipadInfo : public webLinkOwner, public std::enable_shared_from_this<ipadInfo> {
 public:
     // The panel's clip (may be none, when the package did not load) and the shell's display.
     ipadInfo(std::shared_ptr<rt::Clip> panel, std::weak_ptr<rt::Container> shell);
-    ~ipadInfo();
+    ~ipadInfo() override;
     ipadInfo(const ipadInfo&) = delete;
     ipadInfo& operator=(const ipadInfo&) = delete;
 
@@ -30,7 +33,11 @@ public:
     void addToDisplay(const std::shared_ptr<rt::DisplayObject>& placeholder = nullptr);
     void setcrossCellMenu(std::weak_ptr<crossCellMenu> menu) { thecrossCellMenu = std::move(menu); }
     void setup();
-    void setVisible(bool visible);
+    void setVisible(bool visible) override;
+    // Opens a link of a tab's text through the cross-sell screen.
+    void showWebLink(const std::string& link);
+    // The web view closed: the panel shows again.
+    void linkDone() override;
     // Gives the placeholder its place back and takes the panel off the display.
     void removeFromDisplay();
     void destroy(bool = false, bool remove = true);

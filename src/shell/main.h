@@ -176,7 +176,7 @@ public:
 
     std::unique_ptr<gbutton> playGame1g, playGame2g, retShelfg, backButControl, but_readControl, but_playControl;
     std::shared_ptr<rt::Clip> obj;
-    std::unique_ptr<ipadInfo> msgGestureDiag;
+    std::shared_ptr<ipadInfo> msgGestureDiag;
     double theh = 0;
     // The state of the cover-simulation control.
     bool isClosed = false;

@@ -67,7 +67,7 @@ void main::enterMommyMenu1() {
     restartParentMenuTimeout();
 
     obj = thePlayTipsLoader ? thePlayTipsLoader->getAssets("playtips") : nullptr;
-    msgGestureDiag = std::make_unique<ipadInfo>(obj, std::static_pointer_cast<rt::Container>(shared()));
+    msgGestureDiag = std::make_shared<ipadInfo>(obj, std::static_pointer_cast<rt::Container>(shared()));
     msgGestureDiag->addToDisplay(childByName("mcSwapTabs"));
     msgGestureDiag->setcrossCellMenu(child<crossCellMenu>("thewebComponent"));
     msgGestureDiag->setup();
