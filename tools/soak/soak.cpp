@@ -218,7 +218,8 @@ private:
             // A second finger during a drag.
             const int x = uniform(0, w - 1), y = uniform(0, h - 1);
             if (!exec("press " + std::to_string(x) + " " + std::to_string(y) + " 1")) return false;
-            if (!exec("tap " + std::to_string(uniform(0, w - 1)) + " " + std::to_string(uniform(0, h - 1)))) return false;
+            if (!exec("tap " + std::to_string(uniform(0, w - 1)) + " " + std::to_string(uniform(0, h - 1))))
+                return false;
             a << "release " << x << ' ' << y << " 1";
         } else if (pick < 800) {
             static const char* keys[] = {"back", "home", "enter", "backspace"};
