@@ -27,14 +27,16 @@ public:
 
     rt::Result<rt::PixelImage> readBack(const rt::PixelImage& frame, const WindowFit& fit) override {
         int w = 0, h = 0;
-        if (!outputSize(w, h) || w <= 0 || h <= 0) return rt::Status::failure(sdlError("cannot tell the window's size"));
+        if (!outputSize(w, h) || w <= 0 || h <= 0)
+            return rt::Status::failure(sdlError("cannot tell the window's size"));
         // Draw the texture (what was sent of the frame) into the window again and read it
         // before it is shown: what SDL shows is what is read.
         present(frame, fit);
         if (!texture_) send(frame, fit, {}, true);
         draw(fit);
         rt::PixelImage shot = *rt::PixelImage::make(w, h);
-        const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data.data(), shot.stride);
+        const int read =
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data.data(), shot.stride);
         SDL_RenderPresent(renderer_);
         if (read != 0) return rt::Status::failure(sdlError("cannot read the window's picture"));
         return shot;
@@ -115,9 +117,9 @@ protected:
         // The surface is made anew when the window's size changes; SDL hands the current one.
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface || frame.width <= 0 || frame.height <= 0) return;
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(frame.data.data()),
-                                                                 frame.width, frame.height, 32, frame.stride,
-                                                                 SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* source =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(frame.data.data()), frame.width, frame.height,
+                                               32, frame.stride, SDL_PIXELFORMAT_ARGB8888);
         if (!source) return;
         SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
         std::vector<SDL_Rect> shown;
@@ -173,7 +175,8 @@ void WindowPresenter::frameChanged(bool whole, const std::vector<rt::Rect>& area
 void WindowPresenter::present(const rt::PixelImage& frame, const WindowFit& fit) {
     if (!pending()) return;
     const bool whole = whole_;
-    const std::vector<SDL_Rect> areas = whole ? std::vector<SDL_Rect>{} : areasToSend(areas_, frame.width, frame.height);
+    const std::vector<SDL_Rect> areas =
+        whole ? std::vector<SDL_Rect>{} : areasToSend(areas_, frame.width, frame.height);
     whole_ = false;
     areas_.clear();
     if (!whole && areas.empty()) return;
