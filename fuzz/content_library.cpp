@@ -1,10 +1,11 @@
 // A symbol library from any bytes: it either loads, or fails with faults that each name the
-// file; a library that loads makes every symbol, and each clip goes through its frames (at
-// most framesVisited of a long one, then its last), each of its labels, and back to the
-// first frame, with the children each frame makes.
+// file and a line of it; a library that loads makes every symbol, and each clip goes through
+// its frames (at most framesVisited of a long one, then its last), each of its labels, and
+// back to the first frame, with the children each frame makes.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz_support.h"
@@ -41,11 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!loaded) {
         const std::string& faults = loaded.error();
         FUZZ_CHECK(!faults.empty(), "a failure without a fault");
+        const int lines = 1 + int(std::count(data, data + size, std::uint8_t('\n')));
         for (std::size_t start = 0; start < faults.size();) {
             std::size_t end = std::min(faults.find('\n', start), faults.size());
             std::string_view fault(faults.data() + start, end - start);
-            FUZZ_CHECK(fuzz::startsWith(fault, "fuzz.lib:"), fault);
             start = end + 1;
+            if (fuzz::startsWith(fault, "fuzz.lib: ") && fault.ends_with(" more faults not shown")) continue;
+            FUZZ_CHECK(fuzz::startsWith(fault, "fuzz.lib:"), fault);
+            const int line = std::atoi(std::string(fault.substr(9, 12)).c_str());
+            FUZZ_CHECK(line >= 1 && line <= lines, fault);
         }
         return 0;
     }

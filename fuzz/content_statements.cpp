@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t statements = 0;
     while (reader.next(statement, fault)) {
         FUZZ_CHECK(++statements <= size, "more statements than bytes");
-        FUZZ_CHECK(statement.line > lastLine, "statement on line " + std::to_string(statement.line) + " after line " + std::to_string(lastLine));
+        FUZZ_CHECK(statement.line > lastLine,
+                   "statement on line " + std::to_string(statement.line) + " after line " + std::to_string(lastLine));
         FUZZ_CHECK(!statement.tokens.empty() || !fault.empty(), "a statement without tokens");
         for (const auto& token : statement.tokens)
             FUZZ_CHECK(token.keyed || token.key.empty(), "a key on a token without '='");

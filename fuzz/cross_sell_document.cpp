@@ -1,6 +1,6 @@
 // The cross-sell document from any bytes, as the copy restored from the settings record: the
-// updater reads it, falls back on it when the server's copy is refused, makes a record per
-// advertisement and loads each one's pictures for the screen. Nothing may crash or leak,
+// updater reads it when the shell's deadline comes with no server copy taken (as on an early
+// launch), makes a record per advertisement and loads each one's pictures for the screen. Nothing may crash or leak,
 // and the advertisements it offers have both pictures.
 
 #include <cstdint>
@@ -37,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     updatingCrossSells::adXmlText = std::string(fuzz::asText(data, size));
     {
         updatingCrossSells updater(&platform.install());
+        platform.settle();
+        updater.runOutOftimetoLoadedXml("the shell's deadline", true);
         platform.settle();
         auto screen = std::make_shared<Screen>();
         for (const auto& ad : updater.getAdsLoaded()) {

@@ -28,7 +28,9 @@ inline std::string_view asText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-inline bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+inline bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 // A fresh folder under the system's temporary folder, removed when the process ends
 // normally (a crash leaves it for inspection).
@@ -53,5 +55,4 @@ private:
 
 }  // namespace fuzz
 
-#define FUZZ_CHECK(condition, detail) \
-    ((condition) ? (void)0 : ::fuzz::fail(#condition, (detail), __FILE__, __LINE__))
+#define FUZZ_CHECK(condition, detail) ((condition) ? (void)0 : ::fuzz::fail(#condition, (detail), __FILE__, __LINE__))

@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const rt::HtmlBlock& block : html.blocks) {
         std::size_t at = 0;
         for (const rt::HtmlRun& run : block.runs) {
-            FUZZ_CHECK(run.begin == at && run.end >= run.begin,
-                       "run " + std::to_string(run.begin) + "-" + std::to_string(run.end) + " where " +
-                           std::to_string(at) + " was next");
+            FUZZ_CHECK(run.begin == at && run.end >= run.begin, "run " + std::to_string(run.begin) + "-" +
+                                                                    std::to_string(run.end) + " where " +
+                                                                    std::to_string(at) + " was next");
             at = run.end;
         }
         FUZZ_CHECK(at == block.text.size(),

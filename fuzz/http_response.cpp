@@ -73,8 +73,7 @@ private:
             }
             ::shutdown(connection, SHUT_WR);
             // Whatever else the client sends is read, so the close is not a reset.
-            while (::recv(connection, buffer, sizeof buffer, 0) > 0) {
-            }
+            while (::recv(connection, buffer, sizeof buffer, 0) > 0) {}
             ::close(connection);
         }
     }

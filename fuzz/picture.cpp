@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const rt::PixelImage& image = *decoded.value();
-    FUZZ_CHECK(image.width > 0 && image.height > 0 && image.width <= rt::maxPictureSide &&
-                   image.height <= rt::maxPictureSide,
-               std::to_string(image.width) + " x " + std::to_string(image.height));
-    FUZZ_CHECK(image.stride >= image.width * 4 &&
-                   image.data.size() == std::size_t(image.stride) * std::size_t(image.height),
-               "stride " + std::to_string(image.stride) + ", " + std::to_string(image.data.size()) + " bytes");
+    FUZZ_CHECK(
+        image.width > 0 && image.height > 0 && image.width <= rt::maxPictureSide && image.height <= rt::maxPictureSide,
+        std::to_string(image.width) + " x " + std::to_string(image.height));
+    FUZZ_CHECK(
+        image.stride >= image.width * 4 && image.data.size() == std::size_t(image.stride) * std::size_t(image.height),
+        "stride " + std::to_string(image.stride) + ", " + std::to_string(image.data.size()) + " bytes");
     return 0;
 }

@@ -1,8 +1,8 @@
 // The settings record from any bytes. The bytes are read as a whole record file when they
 // start with the record header, else as a record's body framed with a true check line (so
 // the body's reader is reached past the checksum). What decodes saves and decodes back to
-// the same; the store opens the file as its entries when it decodes, and otherwise opens
-// empty with the damaged file set aside, never failing.
+// the same, also through the store; the store opens the file as its entries when it
+// decodes, and otherwise opens empty with the damaged file set aside, never failing.
 
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(record, record ? std::string() : record.error());
     if (decoded) {
         FUZZ_CHECK(rt::record_format::encode(record->entries()) == saved, "the store read other entries");
+        // Saved through the store and opened again, it holds the same.
+        auto flushed = record->flush();
+        FUZZ_CHECK(flushed, flushed ? std::string() : flushed.error());
+        auto reopened = store.open("fuzz");
+        FUZZ_CHECK(reopened && rt::record_format::encode(reopened->entries()) == saved,
+                   "the saved record reads back other");
     } else {
         FUZZ_CHECK(record->entries().empty(), "a damaged record opened with entries");
         std::error_code ec;

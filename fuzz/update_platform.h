@@ -35,8 +35,7 @@ public:
             if (!rt::savePng(*picture, file.string())) std::abort();
         }
         // The shipped documents: read at the start, used only when nothing is restored.
-        std::ofstream(installDir_.path() / "books/qe/info.xml")
-            << "<playtips version=\"1.0\" xmlFormatVersion=\"2\"/>";
+        std::ofstream(installDir_.path() / "books/qe/info.xml") << "<playtips version=\"1.0\" xmlFormatVersion=\"2\"/>";
         std::ofstream(installDir_.path() / "books/qe/storybookandroid.xml")
             << "<crossSell version=\"1.0\" xmlFormatVersion=\"2\"/>";
         appPlatform platform;
