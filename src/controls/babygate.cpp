@@ -34,8 +34,8 @@ void babygate::setUp() {
     }
     if (auto entryBox = child<rt::TextBox>("txtEntry")) entryBox->setText("");
     // In the capture phase: the gate hears a press before the key under it lights.
-    pressHandler_ =
-        rt::ListenerHandle::listen(shared(), rt::touch::press, [this](rt::Event& e) { onPress(e); }, true);
+    pressHandler_ = rt::ListenerHandle::listen(
+        shared(), rt::touch::press, [this](rt::Event& e) { onPress(e); }, true);
     setPosition(placeX, placeY);
     resizeForAndroid::expandToScreen(shared(), -1, -1, false, false, true);
 }

@@ -30,7 +30,7 @@ public:
     // The digits in their current order (1 to 9, then 0, until the first shuffle).
     std::vector<int> lstNumber{1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
     // The word for digit d is entry d - 1; for 0 the tenth.
-    std::vector<std::string> lstSTRNumber{"ONE", "TWO", "THREE", "FOUR", "FIVE",
+    std::vector<std::string> lstSTRNumber{"ONE", "TWO",   "THREE", "FOUR", "FIVE",
                                           "SIX", "SEVEN", "EIGHT", "NINE", "ZERO"};
     std::weak_ptr<rt::TextBox> thetxt;
 

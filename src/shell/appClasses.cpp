@@ -26,6 +26,7 @@
 #include "controls/userDetails.h"
 #include "cover/closeAnimations.h"
 #include "crossCell/crossCellMenu.h"
+#include "crossCell/nativeAlert.h"
 #include "crossCell/updater/updatingCrossSells.h"
 #include "info/playtipsloader.h"
 #include "runtime/display/symbol.h"
@@ -91,5 +92,6 @@ void resetAppClassState() {
     playtipsloader::resetClassState();
     resizeForAndroid::resetClassState();
     appServices::resetClassState();
+    nativeAlert::resetInstance();
     globalSettings::restoreDefaults();
 }

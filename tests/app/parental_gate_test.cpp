@@ -105,8 +105,8 @@ protected:
     // time at which the last press was taken.
     std::int64_t tapKeys(babygate& gate, const std::string& keys) {
         std::int64_t pressedAt = -1;
-        auto listener = rt::ListenerHandle::listen(stage.root(), rt::touch::press,
-                                                   [&](rt::Event&) { pressedAt = nowUs(); });
+        auto listener =
+            rt::ListenerHandle::listen(stage.root(), rt::touch::press, [&](rt::Event&) { pressedAt = nowUs(); });
         for (char k : keys) {
             auto button = key(gate, k);
             if (!button) {
