@@ -39,9 +39,9 @@ std::string startXvfb(Child& server, const std::string& folder, std::string& why
     }
     int fds[2];
     if (pipe(fds) != 0) return {};
-    const bool started = server.start({program, "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24",
-                                       "-nolisten", "tcp", "-noreset"},
-                                      {}, folder + "/xvfb.out", folder + "/xvfb.err");
+    const bool started = server.start(
+        {program, "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"},
+        {}, folder + "/xvfb.out", folder + "/xvfb.err");
     close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
@@ -76,7 +76,8 @@ std::optional<Shown> waitForWindow(Display* d, int tries = 1000) {
         if (XQueryTree(d, root, &root, &parent, &children, &count)) {
             for (unsigned int c = 0; c < count && !found; ++c) {
                 XWindowAttributes a;
-                if (XGetWindowAttributes(d, children[c], &a) && a.map_state == IsViewable) found = Shown{children[c], a};
+                if (XGetWindowAttributes(d, children[c], &a) && a.map_state == IsViewable)
+                    found = Shown{children[c], a};
             }
             if (children) XFree(children);
         }
@@ -91,8 +92,8 @@ std::optional<Shown> waitForWindow(Display* d, int tries = 1000) {
 std::optional<std::pair<int, int>> buttonOf(Display* d, const Shown& box) {
     const int w = box.where.width, h = box.where.height;
     for (int tries = 0; tries < 200; ++tries) {
-        XImage* image = XGetImage(d, box.window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
-                                  ZPixmap);
+        XImage* image =
+            XGetImage(d, box.window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
         if (!image) return std::nullopt;
         const unsigned long background = XGetPixel(image, 5, 5);
         int bottom = -1, top = -1;
