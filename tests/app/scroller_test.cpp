@@ -61,7 +61,9 @@ TEST_F(ScrollerTest, ReleasedContentComesToRestWhereItsRulesSay) {
         else EXPECT_LT(contentY(), end);
         release(c.drag.back());
         const std::vector<double> ys = framesUntilRest();
-        const double expected = std::string(c.rest) == "start" ? 0 : std::string(c.rest) == "end" ? end : start + c.heldAt;
+        const double expected = std::string(c.rest) == "start" ? 0
+                                : std::string(c.rest) == "end" ? end
+                                                               : start + c.heldAt;
         EXPECT_EQ(contentY(), expected) << "ends exactly there";
         // A spring-back closes a third of the gap each frame and lands with no visible jump.
         if (std::string(c.rest) != "here") {
