@@ -18,8 +18,8 @@ class scrollerIphone;
 
 class tabControl {
 public:
-    tabControl(int tab, const std::shared_ptr<rt::Clip>& panel, const std::string& html,
-               std::weak_ptr<ipadInfo> owner, std::shared_ptr<rt::DisplayObject> picture);
+    tabControl(int tab, const std::shared_ptr<rt::Clip>& panel, const std::string& html, std::weak_ptr<ipadInfo> owner,
+               std::shared_ptr<rt::DisplayObject> picture);
     ~tabControl();
     tabControl(const tabControl&) = delete;
     tabControl& operator=(const tabControl&) = delete;

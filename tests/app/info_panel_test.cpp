@@ -16,8 +16,9 @@ using gs = globalSettings;
 
 // A newer document: tab 1 with a link, the iPad-only tab without a picture, a privacy tab.
 std::string newerDocument(const std::string& tab1Name = "Reading Ideas",
-                          const std::string& tab1Content = "<p>New ideas. See <a href=\"https://www.pellowin.example/"
-                                                           "tips\">our tips page</a> for more.</p>") {
+                          const std::string& tab1Content =
+                              "<p>New ideas. See <a href=\"https://www.pellowin.example/"
+                              "tips\">our tips page</a> for more.</p>") {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <playtips version="2.0" xmlFormatVersion="2">
   <tab id="1"><name>)" +
@@ -64,6 +65,25 @@ TEST_F(InfoPanel, FirstStartOnAPhoneShowsTheDialogAtOnceAndItsAnswersWork) {
         EXPECT_EQ(panelFrame(), tabController::closedFrame);
         EXPECT_FALSE(panel()->isOpen);
     }
+}
+
+TEST_F(InfoPanel, TheDialogAndTabButtonsAreSilentAndTheCloseAndInformationButtonsClick) {
+    launch("android");
+    auto effects = main::sndEffects.lock();
+    ASSERT_TRUE(effects);
+    ASSERT_EQ(effects->currentFrame(), 1);
+    tapOn(inPanel("learnMore"));
+    ASSERT_EQ(panelFrame(), 3);
+    tapOn(inPanel("tab1"));
+    ASSERT_EQ(panelFrame(), 3);
+    EXPECT_EQ(effects->currentFrame(), 1);
+    tapOn(inPanel("theCloseButton"));
+    EXPECT_EQ(effects->currentLabel(), "button");
+    effects->gotoAndStop(1);
+    run->advance(ipadInfo::armingDelayMs);
+    tapInfo();
+    ASSERT_EQ(panelFrame(), 3);
+    EXPECT_EQ(effects->currentLabel(), "button");
 }
 
 TEST_F(InfoPanel, FirstStartOnAnIpadOpensTabOneAndOffersTheDialogOnceWhenClosed) {
@@ -149,11 +169,21 @@ TEST_F(InfoPanel, ANewerDocumentsTabsAndTheReplacementsOfAnEmptyTabOne) {
         std::vector<std::string> tabs;
     };
     const Case cases[] = {
-        {"phone: the privacy tab closes up next to tab 1", newerDocument(), "android", 3,
+        {"phone: the privacy tab closes up next to tab 1",
+         newerDocument(),
+         "android",
+         3,
          {"Reading Ideas", "Privacy Statement"}},
-        {"iPad: all three", newerDocument(), "ipad", 3, {"Reading Ideas", "Multitasking Gestures", "Privacy Statement"}},
+        {"iPad: all three",
+         newerDocument(),
+         "ipad",
+         3,
+         {"Reading Ideas", "Multitasking Gestures", "Privacy Statement"}},
         {"tab 1 empty on a phone: tab 3", newerDocument("Reading Ideas", ""), "android", 5, {"Privacy Statement"}},
-        {"tab 1 empty on an iPad: tab 2", newerDocument("", "<p>x</p>"), "ipad", 4,
+        {"tab 1 empty on an iPad: tab 2",
+         newerDocument("", "<p>x</p>"),
+         "ipad",
+         4,
          {"Multitasking Gestures", "Privacy Statement"}},
     };
     for (const Case& c : cases) {
