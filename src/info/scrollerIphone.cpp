@@ -124,7 +124,8 @@ void scrollerIphone::init() {
 void scrollerIphone::addEvents(bool on) {
     if (on && maxScroll > 0) {
         if (!themc) return;
-        pressListener_ = rt::ListenerHandle::listen(themc, rt::touch::press, [this](rt::Event& e) { startDragging(e); });
+        pressListener_ =
+            rt::ListenerHandle::listen(themc, rt::touch::press, [this](rt::Event& e) { startDragging(e); });
         releaseListener_ =
             rt::ListenerHandle::listen(themc, rt::touch::release, [this](rt::Event& e) { stopDragging(e); });
         theScrollBar->setVisible(true);

@@ -47,7 +47,7 @@ public:
     void destroy();
 
     // Divisor of the spring-back step: each frame closes a third of the remaining gap.
-    static inline int DampingSpeed = 3;
+    static constexpr int DampingSpeed = 3;
     // The fling's speed limit and its fall per frame.
     static constexpr double maxFlingSpeed = 14;
     static constexpr double flingDecay = 0.9;

@@ -32,6 +32,11 @@ public:
     // The instance the shell made, for the scrollers (none before it and after it has gone).
     static std::shared_ptr<showversionInfoFromScroller> current() { return theInstance.lock(); }
     static inline std::weak_ptr<showversionInfoFromScroller> theInstance;
+    // Forgets the instance and the run's server (between runs of the app in one process).
+    static void resetClassState() {
+        theInstance.reset();
+        runServer.clear();
+    }
 
     // The scroller clip that holds the tap areas "item1" to "item3".
     void init(std::weak_ptr<rt::Clip> scrollArea);

@@ -26,6 +26,7 @@
 #include "crossCell/crossCellMenu.h"
 #include "crossCell/updater/updatingCrossSells.h"
 #include "info/playtipsloader.h"
+#include "info/showversionInfoFromScroller.h"
 #include "runtime/display/symbol.h"
 #include "shell/main.h"
 #include "shell/menuAreaClips.h"
@@ -85,6 +86,7 @@ void resetAppClassState() {
     returnToMenuOption2::resetClassState();
     updatingCrossSells::resetClassState();
     playtipsloader::resetClassState();
+    showversionInfoFromScroller::resetClassState();
     resizeForAndroid::resetClassState();
     appServices::resetClassState();
     globalSettings::restoreDefaults();

@@ -85,6 +85,7 @@ void TouchInput::press(int id, Point p) {
 
 void TouchInput::moveTo(int id, Point_& pt, Point p, bool sendMove) {
     pt.position = p;
+    if (std::hypot(p.x - pt.pressPosition.x, p.y - pt.pressPosition.y) > touch::tapSlop) pt.slid = true;
     if (drag_ && drag_->bound && drag_->touchId == id) follow(p);
     auto target = targetAt(p);
     auto over = pt.over.lock();
@@ -136,7 +137,8 @@ void TouchInput::release(int id, Point p) {
         return;
     }
     lastTap_ = LastTap{pressed, pt.pressedAtMs, pt.pressPosition};
-    send(pressed, touch::click, id, p);
+    // A touch that slid is a drag (of the object, or of content it moved with): no click.
+    if (!pt.slid) send(pressed, touch::click, id, p);
 }
 
 void TouchInput::handle(int id, Point p, TouchPhase phase) {

@@ -1,0 +1,103 @@
+// The touch scroller at 1536 x 2048: one frame while a finger drags a long text (the move
+// handled, the content moved, the whole display drawn), on the app tests' fixture scroller
+// (tests/app/fixture/scroller.lib: a window, a background, sixty paragraphs of text and a
+// bar) fitted to the display as the app fits its reference page.
+//
+// Reads the fonts of the build's install folder (build/install, next to build/bench/).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+
+#include "appbase/appPlatform.h"
+#include "host/host_setup.h"
+#include "info/scrollerIphone.h"
+#include "runtime/base/log.h"
+#include "runtime/content/library_loader.h"
+#include "runtime/display/clip.h"
+#include "runtime/display/stage.h"
+#include "runtime/media/render/renderer.h"
+#include "runtime/media/text/text_engine.h"
+#include "shell/appClasses.h"
+
+namespace {
+
+constexpr int width = 1536;
+constexpr int height = 2048;
+
+std::string longText() {
+    std::string html;
+    for (int i = 0; i < 60; ++i)
+        html += "<p><b>Reading together " + std::to_string(i) +
+                ".</b> Let your child turn the pages, point at the pictures and tell you what happens next. "
+                "<a href=\"https://example.org/tips\">More tips</a></p>";
+    return html;
+}
+
+struct DraggedText {
+    DraggedText() : stage(std::make_unique<rt::VirtualClock>(), rt::StageOptions{width, height, 24, 7}) {
+        rt::Log::instance().toNowhere();
+        resetAppClassState();
+        appPlatform platform;
+        platform.stage = &stage;
+        platform.renderer = &renderer;
+        appPlatform::install(std::move(platform));
+        if (!rt::installTextEngine((host::programFolder().parent_path() / "install/fonts").string())) return;
+        auto loaded = rt::loadLibraryFile(STORYBOOK_SOURCE_DIR "/tests/app/fixture/scroller.lib", {});
+        if (!loaded.ok()) return;
+        library = loaded.value();
+        clip = library->makeClip("scroller");
+        const double s = std::min(width / 320.0, height / 480.0);
+        clip->setScale(s);
+        clip->setPosition(10 * s, 40 * s);
+        stage.root()->addChild(clip);
+        stage.setRenderer([this](rt::Stage& st) { renderer.renderStage(st, picture); });
+        stage.runFrame();
+        scroller = std::make_unique<scrollerIphone>(clip);
+        scroller->setText(longText());
+        scale = s;
+        // The finger goes down in the middle of the window, over the middle of the text, and
+        // stays down.
+        scroller->scrollArea->setY(-scroller->maxScroll / 2);
+        stage.queueTouch(0, at(100), rt::TouchPhase::Press);
+        stage.runFrame();
+    }
+    ~DraggedText() {
+        scroller.reset();
+        stage.setRenderer({});
+        stage.root()->removeChildren();
+        resetAppClassState();
+        appPlatform::clear();
+    }
+    rt::Point at(double y) const { return {(10 + 150) * scale, (40 + y) * scale}; }
+
+    rt::Stage stage;
+    rt::Renderer renderer;
+    rt::PixelImage picture;
+    std::shared_ptr<const rt::Library> library;
+    std::shared_ptr<rt::Clip> clip;
+    std::unique_ptr<scrollerIphone> scroller;
+    double scale = 1;
+};
+
+void BM_ScrollerDragFrame(benchmark::State& state) {
+    DraggedText t;
+    if (!t.scroller || t.scroller->maxScroll <= 0) {
+        state.SkipWithError("the fixture scroller did not load");
+        return;
+    }
+    // The finger travels up and down over the window, 3 px a frame, within the text.
+    double y = 100, step = -3;
+    for (auto _ : state) {
+        y += step;
+        if (y < 10 || y > 190) step = -step;
+        t.stage.queueTouch(0, t.at(y), rt::TouchPhase::Move);
+        t.stage.runFrame();
+        benchmark::DoNotOptimize(t.picture.data.data());
+    }
+    state.counters["maxScroll"] = t.scroller->maxScroll;
+}
+BENCHMARK(BM_ScrollerDragFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
