@@ -246,6 +246,15 @@ TEST_F(InfoPanel, HiddenForAWebPageItTakesNoTapsAndComesBackAsItWas) {
     EXPECT_TRUE(run->child("info")->visible());
     tapAt(close);
     EXPECT_EQ(panelFrame(), tabController::closedFrame);
+
+    // While hidden the menu is not rebuilt for a new display size, which would take the
+    // panel away from under the web view.
+    std::weak_ptr<ipadInfo> was = panel();
+    panel()->setVisible(false);
+    run->stage().queueResize(600, 1000);
+    frame();
+    EXPECT_EQ(run->label(), "mommyMenu1");
+    EXPECT_EQ(panel(), was.lock());
 }
 
 TEST_F(InfoPanel, ALinkTappedInATabReachesTheCrossSellScreensDoor) {
