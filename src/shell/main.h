@@ -123,7 +123,8 @@ public:
     // The orientation guard; with the flag it (re)installs the one-shot resize handler.
     void fixOrientationForAndroid(bool installResizeHandler);
     void resizerfixOrientationForAndroid();
-    void removeResizerfixOrientationForAndroid();
+    void removeResizerfixOrientationForAndroid() override;
+    std::shared_ptr<rt::DisplayObject> playTipsPicture(const std::string& id) override;
 
     // ---- life cycle, reset and return ----
     void onActivate();
