@@ -103,6 +103,8 @@ void BM_ScrollerDragFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(t.picture.data.data());
     }
     state.counters["maxScroll"] = t.scroller->maxScroll;
+    const auto stats = t.renderer.lastStats();
+    state.counters["drawnShare"] = stats.full ? 1.0 : double(stats.pixelsDrawn) / (double(width) * height);
 }
 BENCHMARK(BM_ScrollerDragFrame)->Unit(benchmark::kMillisecond);
 
@@ -145,7 +147,13 @@ struct RealTab {
             fail(state, "the first tab did not open");
             return;
         }
-        const rt::Rect r = scrollerClip->bounds(h->stage().root().get());
+        // The window, not the clip: the clip's box holds the whole text, masked or not.
+        auto window = scrollerClip->childByName("theMask");
+        if (!window) {
+            fail(state, "the tab's scroller has no window");
+            return;
+        }
+        const rt::Rect r = window->bounds(h->stage().root().get());
         x = r.x + r.width / 2;
         top = r.y + r.height * 0.2;
         bottom = r.y + r.height * 0.8;
@@ -176,13 +184,30 @@ void BM_RealTabDragFrame(benchmark::State& state) {
     if (!t.h) return;
     // The finger travels up and down over the window, 9 px (3 of the reference page) a frame.
     double y = t.bottom, step = -9;
+    auto area = t.scrollerClip->childByName("scrollArea");
+    double lowest = area->y(), highest = area->y();
     for (auto _ : state) {
         y += step;
         if (y < t.top || y > t.bottom) step = -step;
         t.h->stage().queueTouch(0, {t.x, y}, rt::TouchPhase::Move);
         t.h->stage().runFrame();
+        lowest = std::min(lowest, area->y());
+        highest = std::max(highest, area->y());
     }
+    // How far the text moved under the finger, in reference-page pixels: not 0 if it scrolled.
+    state.counters["travel"] = highest - lowest;
+    // How much of the display the last frame drew again (1: a whole frame).
+    const auto stats = t.h->renderer().lastStats();
+    state.counters["drawnShare"] = stats.full ? 1.0 : double(stats.pixelsDrawn) / (double(width) * height);
 }
 BENCHMARK(BM_RealTabDragFrame)->Unit(benchmark::kMillisecond);
+
+// The same tab with the finger held still: what the screen costs without the scroller moving.
+void BM_RealTabStillFrame(benchmark::State& state) {
+    RealTab t(state);
+    if (!t.h) return;
+    for (auto _ : state) t.h->stage().runFrame();
+}
+BENCHMARK(BM_RealTabStillFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
