@@ -3,17 +3,11 @@
 # Development_build, src/appbase/globalSettingsFields.h): "3.5" with "RC 2" is 3.5~rc2, which
 # Debian orders before the final 3.5.
 
-file(STRINGS ${PROJECT_SOURCE_DIR}/src/appbase/globalSettingsFields.h version_lines
-  REGEX "X\\(std::string, (sversion|Development_build), \"[^\"]*\"\\)")
-set(STORYBOOK_VERSION "")
-set(STORYBOOK_BUILD_LABEL "")
-foreach(line ${version_lines})
-  if(line MATCHES "sversion, \"([^\"]*)\"")
-    set(STORYBOOK_VERSION ${CMAKE_MATCH_1})
-  elseif(line MATCHES "Development_build, \"([^\"]*)\"")
-    set(STORYBOOK_BUILD_LABEL ${CMAKE_MATCH_1})
-  endif()
-endforeach()
+file(READ ${PROJECT_SOURCE_DIR}/src/appbase/globalSettingsFields.h settings_fields)
+string(REGEX MATCH "X\\(std::string, sversion, \"([^\"]*)\"\\)" found "${settings_fields}")
+set(STORYBOOK_VERSION "${CMAKE_MATCH_1}")
+string(REGEX MATCH "X\\(std::string, Development_build, \"([^\"]*)\"\\)" found "${settings_fields}")
+set(STORYBOOK_BUILD_LABEL "${CMAKE_MATCH_1}")
 if(NOT STORYBOOK_VERSION MATCHES "^[0-9][0-9.]*$")
   message(FATAL_ERROR "package: no version number found in src/appbase/globalSettingsFields.h (sversion)")
 endif()
@@ -37,7 +31,6 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_CONTACT "Storybook maintainers <storybook@pellowin.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_FILE_NAME "storybook_${package_version}_${CMAKE_SYSTEM_PROCESSOR}")
 
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -69,7 +69,7 @@ TEST(XdgDataFolder, TheEarlierFolderIsMovedUpOnceWithEveryFile) {
 // Where a move cut short leaves the data, and what the next run makes of it.
 TEST(XdgDataFolder, AMoveCutBetweenItsStepsIsFinished) {
     const struct {
-        const char* where;  // the folder holding the settings record when the run was cut
+        const char* where;   // the folder holding the settings record when the run was cut
         bool emptyLeftover;  // .storybook.moving is left empty (cut after the second rename)
     } cases[] = {{".storybook.moving/storybook", false}, {"storybook", true}};
     for (const auto& c : cases) {

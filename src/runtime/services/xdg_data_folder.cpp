@@ -80,7 +80,8 @@ Result<fs::path> adoptEarlierDataFolder(const fs::path& dataHome, std::string_vi
             earlier.string() + " is left as it is");
         return root;
     }
-    if (isThere(moving)) return Status::failure("cannot move the earlier data folder: " + moving.string() + " is in the way");
+    if (isThere(moving))
+        return Status::failure("cannot move the earlier data folder: " + moving.string() + " is in the way");
     if (auto s = renameFolder(root, moving); !s) return s;
     if (auto s = renameFolder(moving / std::string(name), root); !s) return s;
     removeLeftover(moving);
