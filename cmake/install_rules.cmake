@@ -41,6 +41,16 @@ foreach(entry ${STORYBOOK_ICON_SIZES})
   list(APPEND STORYBOOK_ICON_FILES ${png})
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+# The same drawing as SVG, for desktops that scale icons themselves.
+set(svg ${CMAKE_BINARY_DIR}/icons/scalable/storybook.svg)
+add_custom_command(OUTPUT ${svg}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/scalable
+  COMMAND render_picture --fonts ${STORYBOOK_INSTALL_DIR}/fonts --size 256x256 ${STORYBOOK_ICON_LIBRARY} icon ${svg}
+  DEPENDS ${STORYBOOK_ICON_LIBRARY} render_picture
+  COMMENT "Writing the scalable icon"
+  VERBATIM)
+list(APPEND STORYBOOK_ICON_FILES ${svg})
+install(FILES ${svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 add_custom_target(icons ALL DEPENDS ${STORYBOOK_ICON_FILES})
 if(TARGET fonts_install)
   add_dependencies(icons fonts_install)

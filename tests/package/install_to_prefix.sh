@@ -43,6 +43,10 @@ for size in 16 22 24 32 48 64 128 256 512; do
   [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "the ${size}x${size} icon is ${w}x${h}"
 done
 
+svg=$prefix/share/icons/hicolor/scalable/apps/storybook.svg
+grep -q '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256"' "$svg" 2>/dev/null ||
+  fail "no 256 x 256 scalable icon"
+
 "$prefix/bin/storybook" --version | grep -q "^storybook [0-9]" || fail "--version printed nothing useful"
 
 # The installed program run from elsewhere, with a home of its own and no --install-dir or
