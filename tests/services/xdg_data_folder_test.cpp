@@ -98,10 +98,7 @@ TEST(XdgDataFolder, DataAlreadyThereOrAFileInTheWayLeavesEverything) {
     TempFolder blocked;
     writeFile(blocked / "storybook/storybook/records/storybookinfo.record", "old");
     writeFile(blocked / ".storybook.moving", "not a folder");
-    auto refused = PrivateFolder::forDesktop("storybook", {}, environment({{"HOME", blocked.path()}}));
-    // HOME gives .local/share below it: nothing there to move, a fresh folder.
-    ASSERT_TRUE(refused) << refused.error();
-    auto inTheWay = adoptEarlierDataFolder(blocked.path(), "storybook");
+    auto inTheWay = PrivateFolder::forDesktop("storybook", {}, environment({{"XDG_DATA_HOME", blocked.path()}}));
     ASSERT_FALSE(inTheWay);
     EXPECT_NE(inTheWay.error().find(".storybook.moving is in the way"), std::string::npos) << inTheWay.error();
     EXPECT_EQ(readFile(blocked / "storybook/storybook/records/storybookinfo.record"), "old");
