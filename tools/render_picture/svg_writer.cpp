@@ -84,13 +84,19 @@ private:
             using Kind = rt::PathSegment::Kind;
             if (!d.empty()) d += ' ';
             switch (s.kind) {
-                case Kind::Move: d += "M " + number(s.p.x) + " " + number(s.p.y); break;
-                case Kind::Line: d += "L " + number(s.p.x) + " " + number(s.p.y); break;
+                case Kind::Move:
+                    d += "M " + number(s.p.x) + " " + number(s.p.y);
+                    break;
+                case Kind::Line:
+                    d += "L " + number(s.p.x) + " " + number(s.p.y);
+                    break;
                 case Kind::Cubic:
                     d += "C " + number(s.c1.x) + " " + number(s.c1.y) + " " + number(s.c2.x) + " " + number(s.c2.y) +
                          " " + number(s.p.x) + " " + number(s.p.y);
                     break;
-                case Kind::Close: d += "Z"; break;
+                case Kind::Close:
+                    d += "Z";
+                    break;
             }
         }
         body += "<path d=\"" + d + "\"" + paint(p.fill, "fill");
