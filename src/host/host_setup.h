@@ -18,7 +18,7 @@ struct HostSetup {
     int height = kDefaultHeight;
     rt::DeviceProfile device;
     std::filesystem::path installDir;
-    std::filesystem::path dataDir;  // empty: SDL's preference path
+    std::filesystem::path dataDir;  // empty: the XDG data folder (PrivateFolder::forDesktop)
     std::vector<std::string> launchArgs;
     std::string library, symbol;
     std::optional<std::string> camera;  // as HostOptions::camera
