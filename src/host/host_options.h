@@ -15,8 +15,8 @@ struct HostOptions {
     // the default below.
     std::optional<int> width, height;
     std::string device;      // an emulated device profile; empty: the real system
-    std::string installDir;  // empty: the "install" folder next to the program
-    std::string dataDir;     // empty: SDL's preference path
+    std::string installDir;  // empty: as defaultInstallFolder() (host_setup.h)
+    std::string dataDir;     // empty: the desktop's data folder (XDG)
     std::string logFile;     // empty: standard error
     bool headless = false;
     std::string scriptFile;  // empty: no script
@@ -34,6 +34,7 @@ struct HostOptions {
     // the desktop, none on the headless host.
     std::optional<std::string> camera;
     bool help = false;
+    bool version = false;
 };
 
 inline constexpr int kDefaultWidth = 480;
