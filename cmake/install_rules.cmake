@@ -7,6 +7,8 @@ include(GNUInstallDirs)
 
 set(STORYBOOK_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/storybook)
 install(TARGETS storybook RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The alert dialog's helper program, which the desktop host starts from its own folder.
+install(TARGETS storybook-alert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The web view's helper program is installed here too, beside the program that starts it:
 # its own install(TARGETS ... RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}) goes below.
 

@@ -21,6 +21,7 @@ fail() {
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install failed"; }
 
 [ -x "$prefix/bin/storybook" ] || fail "no program in bin/"
+[ -x "$prefix/bin/storybook-alert" ] || fail "no alert helper in bin/"
 share=$prefix/share/storybook
 for f in main.lib fonts/quicksand/LICENSE.txt books/qe/info.xml; do
   [ -f "$share/$f" ] || fail "the install folder has no $f"
