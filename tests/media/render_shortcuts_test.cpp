@@ -24,6 +24,7 @@ protected:
         PixelImage full;
         Renderer reference;
         reference.setIncremental(false);
+        reference.setBackground(renderer.background());
         reference.renderStage(*stage, full);
         auto result = imagesMatch(frame, full, {channelTolerance, 0.0});
         if (!result) result << " after: " << step;
@@ -240,6 +241,109 @@ TEST_F(Shortcuts, GradientsDrawnInPiecesMatchTheWholeFrame) {
         // place may round a channel the other way.
         EXPECT_TRUE(sameAsReference("two corners moved", 1));
         EXPECT_FALSE(renderer.lastStats().full);
+    }
+}
+
+// Still scenery under a band that moves across most of the screen: once the scenery has
+// stayed the same for two frames, a frame that draws most of the screen keeps a picture of
+// the background and the scenery, and later frames copy it instead of drawing them. Any
+// change of the scenery, of what lies under it, or of how it lands on the picture stops
+// the picture being used, and the pixels stay those of a whole frame.
+TEST_F(Shortcuts, TheStillBackOfTheStageIsCopiedFromItsKeptPicture) {
+    makeStage(160, 120);
+    auto scenery = std::make_shared<Container>();
+    scenery->addChild(rectShape(0, 0, 160, 120, 0x8ecae6));
+    auto sun = scenery->addChild(circleShape(120, 30, 18, 0xffb703));
+    root().addChild(scenery);
+    auto band = root().addChild(rectShape(-40, 30, 240, 90, 0x219ebc, 0.8));
+    auto boat = root().addChild(circleShape(60, 50, 8, 0xd62828));
+    double x = 0;
+    auto rollOn = [&] { band->setX(x -= 3.3); };
+
+    ASSERT_TRUE(sameAsReference("the first frame"));
+    EXPECT_FALSE(renderer.lastStats().fromBackdrop);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool fromBackdrop, made;
+    };
+    std::shared_ptr<DisplayObject> mask;
+    auto movers = std::make_shared<Container>();
+    const Step steps[] = {
+        {"the band moves: the scenery was still for two frames", rollOn, true, true},
+        {"the band moves again", rollOn, true, false},
+        {"only the boat moves: a few areas copied", [&] { boat->setX(3); }, true, false},
+        {"a new picture: the back copied whole", [&] { frame = PixelImage{}; }, true, false},
+        {"the sun moves: the sky alone is kept",
+         [&] {
+             sun->setX(-2.5);
+             rollOn();
+         },
+         true, true},
+        {"the sun stays: sky and sun kept", rollOn, true, true},
+        {"and again", rollOn, true, false},
+        {"something new at the very back",
+         [&] {
+             root().addChildAt(rectShape(0, 0, 10, 10, 0x000000), 0);
+             rollOn();
+         },
+         false, false},
+        {"kept again", rollOn, true, true},
+        {"the scenery fades: drawn as one group",
+         [&] {
+             scenery->setAlpha(0.9);
+             rollOn();
+         },
+         false, false},
+        {"and stays faded", rollOn, false, false},
+        {"the scenery masked",
+         [&] {
+             scenery->setAlpha(1);
+             mask = root().addChild(circleShape(80, 60, 70, 0xffffff));
+             scenery->setMask(mask);
+             rollOn();
+         },
+         false, false},
+        {"unmasked: the scenery lands as it did when kept",
+         [&] {
+             scenery->setMask(nullptr);
+             root().removeChild(mask);
+             rollOn();
+         },
+         true, false},
+        {"the stage's background changes",
+         [&] {
+             renderer.setBackground(0xff202020);
+             rollOn();
+         },
+         false, false},
+        {"kept over the new background", rollOn, true, true},
+        {"the band and the boat in a faded group above the scenery",
+         [&] {
+             root().addChild(movers);
+             movers->addChild(band);
+             movers->addChild(boat);
+             movers->setAlpha(0.6);
+             rollOn();
+         },
+         true, false},
+        {"and it moves on", rollOn, true, false},
+        {"the band and the boat taken away: all that is left is in the picture", [&] { root().removeChild(movers); },
+         true, false},
+        {"a new picture: copied whole, nothing drawn", [&] { frame = PixelImage{}; }, true, false},
+        {"the band back behind the scenery",
+         [&] {
+             root().addChildAt(band, 1);
+             rollOn();
+         },
+         false, false},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_TRUE(sameAsReference(step.what));
+        EXPECT_EQ(renderer.lastStats().fromBackdrop, step.fromBackdrop) << step.what;
+        EXPECT_EQ(renderer.lastStats().backdropMade, step.made) << step.what;
     }
 }
 

@@ -111,7 +111,7 @@ struct DamageTracker::Survey {
         s.add(static_cast<const void*>(&o)).add(o.invalidations()).add(device).add(alpha);
         addKind(s, o);
         Rect cover = plain && alpha >= 1 ? opaqueCover(o, device).intersect(screen) : Rect{};
-        records.push_back({&o, Record{o.shared(), s.value(), r, records.size(), cover}});
+        records.push_back({&o, Record{o.shared(), s.value(), r, records.size(), cover, plain}});
     }
 
     // Everything that decides a mask's shape: its place and the drawing of its subtree.
@@ -150,6 +150,9 @@ DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const 
 
     Damage damage;
     std::vector<Rect> rects;
+    drawn_.clear();
+    drawn_.reserve(survey.records.size());
+    for (auto& [key, rec] : survey.records) drawn_.push_back({key, rec.who, rec.signature, rec.area, rec.plain, false});
     if (!forceFull && primed_) {
         // Match this frame's objects with the last frame's; the same address may now hold
         // another object, so owners are compared too.
@@ -167,8 +170,10 @@ DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const 
             const Record& rec = survey.records[i].second;
             Record* old = before[i];
             if (!old || !kept[i] || old->signature != rec.signature || old->area != rec.area) rects.push_back(rec.area);
-            if (old && kept[i] && old->signature == rec.signature && old->area == rec.area)
+            if (old && kept[i] && old->signature == rec.signature && old->area == rec.area) {
                 old->area = {};  // unchanged
+                drawn_[i].unchanged = true;
+            }
         }
         // What is left of the last frame went away, changed or moved: its old place is damaged.
         for (auto& [key, old] : last_)

@@ -43,8 +43,26 @@ public:
     // Forgets the last frame: the next update is a full one.
     void forget() {
         last_.clear();
+        drawn_.clear();
         primed_ = false;
     }
+
+    // An object the last update found drawing, in drawing order.
+    struct Drawn {
+        const DisplayObject* object = nullptr;
+        std::weak_ptr<const DisplayObject> who;
+        std::uint64_t signature = 0;
+        Rect area;
+        // Nothing above it is drawn as a group or through a mask: it lands on the picture as it is.
+        bool plain = false;
+        // It was drawn the same way, in the same place and order, in the frame before.
+        bool unchanged = false;
+        bool same(const Drawn& other) const {
+            return object == other.object && !who.owner_before(other.who) && !other.who.owner_before(who) &&
+                   signature == other.signature && area == other.area;
+        }
+    };
+    const std::vector<Drawn>& drawn() const { return drawn_; }
 
     // Merges damaged rectangles into at most `maxAreas` disjoint ones, each grown to the
     // union of what it swallowed. Public for tests.
@@ -57,6 +75,7 @@ private:
         Rect area;
         std::size_t order = 0;  // place in the frame's drawing order
         Rect cover;             // the pixels it makes opaque, if any
+        bool plain = false;
     };
     struct Survey;
     // Which of this frame's objects (with their last-frame records, null for new ones)
@@ -64,6 +83,7 @@ private:
     static std::vector<bool> keptOrder(const std::vector<Record*>& before);
 
     std::unordered_map<const DisplayObject*, Record> last_;
+    std::vector<Drawn> drawn_;
     bool primed_ = false;
 };
 

@@ -66,6 +66,10 @@ public:
     // set: on book 1 they cost the pages more than they saved.
     void setShapePictures(bool on);
     bool shapePictures() const;
+    // A picture of the still back of the stage kept between frames (docs/rendering.md). On
+    // unless set; only with incremental drawing.
+    void setBackdrop(bool on);
+    bool backdrop() const;
     // What the stage shows where nothing is drawn: premultiplied 0xAARRGGBB, opaque white
     // unless set. Snapshots start transparent whatever this is.
     void setBackground(std::uint32_t argb);
@@ -86,6 +90,9 @@ public:
         bool fromOpaquePicture = false;
         // Large shapes laid down from their kept pictures, and those drawn into new ones.
         int shapePicturesReused = 0, shapePicturesMade = 0;
+        // The still back of the stage was copied from its kept picture; that picture was made
+        // in this frame.
+        bool fromBackdrop = false, backdropMade = false;
     };
     Stats lastStats() const;
 
