@@ -347,6 +347,93 @@ TEST_F(Shortcuts, TheStillBackOfTheStageIsCopiedFromItsKeptPicture) {
     }
 }
 
+// A page entered anew is new objects of the same drawings: a frame that would be drawn whole
+// and draws what the stage was last drawn into a kept picture as starts from a copy of it and
+// draws only where it differs, with the pixels of a whole frame.
+TEST_F(Shortcuts, AFrameThatDrawsWhatTheKeptStagePictureHoldsStartsFromIt) {
+    makeStage(160, 120);
+    // The library's drawings, which every new page shares.
+    const auto sky = rectShape(0, 0, 160, 120, 0x8ecae6)->sharedData();
+    const auto hill = shapeOf({makePath(geometry::ellipse(60, 130, 110, 60), Fill::solid(0x90be6d, 1))})->sharedData();
+    const auto sun = circleShape(0, 0, 14, 0xffb703)->sharedData();
+    const auto sign = stripes(20, 12, true);
+    // Stay across pages, as the arrows do; one is drawn from code.
+    auto arrow = circleShape(145, 105, 10, 0xe63946);
+    auto badge = std::make_shared<Shape>();
+    auto drawBadge = [&](double x) {
+        badge->graphics().clear();
+        badge->graphics().beginFill(0x6d597a);
+        badge->graphics().drawRect(x, 80, 12, 12);
+        badge->graphics().endFill();
+    };
+    drawBadge(70);
+    struct Page {
+        std::shared_ptr<Container> page = std::make_shared<Container>();
+        std::shared_ptr<Shape> sun;
+    };
+    root().addChild(arrow);
+    root().addChild(badge);
+    // The page and whatever stands in for it are the stage's first child.
+    auto enter = [&] {
+        root().removeChildAt(0);
+        Page p;
+        p.page->addChild(std::make_shared<Shape>(sky));
+        p.page->addChild(std::make_shared<Shape>(hill));
+        p.sun = std::static_pointer_cast<Shape>(p.page->addChild(std::make_shared<Shape>(sun)));
+        p.sun->setPosition(120, 30);
+        p.page->addChild(std::make_shared<Bitmap>(sign))->setPosition(20, 20);
+        root().addChildAt(p.page, 0);
+        return p;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Page&)> change;
+        bool fromKept, drawsSome;
+    };
+    std::shared_ptr<PixelImage> kept;
+    const Case cases[] = {
+        {"the same drawings anew", [](Page&) {}, true, false},
+        {"the sun a little higher", [](Page& p) { p.sun->setY(26); }, true, true},
+        {"the drawing from code changed in place, within its bounds",
+         [&](Page&) {
+             badge->graphics().beginFill(0xffffff);
+             badge->graphics().drawRect(73, 83, 6, 6);
+             badge->graphics().endFill();
+         },
+         true, true},
+        {"faded", [](Page& p) { p.page->setAlpha(0.8); }, false, true},
+        {"one object more among them", [](Page& p) { p.page->addChildAt(circleShape(10, 100, 5, 0x000000), 1); }, true,
+         true},
+        {"one object fewer", [](Page& p) { p.page->removeChild(p.sun); }, true, true},
+        {"the kept picture let go", [&](Page&) { kept.reset(); }, false, true},
+        {"another background", [&](Page&) { renderer.setBackground(0xff000000); }, false, true},
+    };
+    root().addChildAt(std::make_shared<Container>(), 0);
+    for (const auto& c : cases) {
+        renderer.setBackground(0xffffffff);
+        enter();
+        render();
+        kept = std::make_shared<PixelImage>();
+        renderer.drawStageInto(*stage, kept);
+        // The turn: the page goes, something else fills the screen.
+        root().removeChildAt(0);
+        root().addChildAt(rectShape(0, 0, 160, 120, 0x222222), 0);
+        render();
+        Page page = enter();
+        c.change(page);
+        EXPECT_TRUE(sameAsReference(c.what));
+        const auto stats = renderer.lastStats();
+        EXPECT_EQ(stats.fromStageDrawing, c.fromKept) << c.what;
+        if (c.fromKept) {
+            // Only what differs is drawn.
+            EXPECT_FALSE(stats.full) << c.what;
+            EXPECT_EQ(stats.pixelsDrawn > 0, c.drawsSome) << c.what;
+            EXPECT_LT(stats.pixelsDrawn, 160 * 120 / 4) << c.what;
+        }
+        drawBadge(70);
+    }
+}
+
 // What the turner asks of the renderer: the display's picture copied, and the stage drawn
 // whole into a kept picture, which takes a new size with the stage.
 TEST_F(Shortcuts, TheShownPictureIsCopiedAndTheStageDrawnIntoAKeptPicture) {

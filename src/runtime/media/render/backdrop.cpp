@@ -1,7 +1,8 @@
 #include "runtime/media/render/backdrop.h"
 
+#include "runtime/media/render/pixel_copy.h"
+
 #include <algorithm>
-#include <cstring>
 
 namespace rt {
 
@@ -27,8 +28,7 @@ std::size_t Backdrop::worthMaking(const std::vector<DamageTracker::Drawn>& frame
     return pixels >= drawnPixels ? count : 0;
 }
 
-PixelImage& Backdrop::make(const std::vector<DamageTracker::Drawn>& frame, std::size_t count,
-                           const Setting& setting) {
+PixelImage& Backdrop::make(const std::vector<DamageTracker::Drawn>& frame, std::size_t count, const Setting& setting) {
     objects_.assign(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(std::min(count, frame.size())));
     setting_ = setting;
     if (picture_.width != setting.width || picture_.height != setting.height) {
@@ -42,20 +42,7 @@ PixelImage& Backdrop::make(const std::vector<DamageTracker::Drawn>& frame, std::
 }
 
 void Backdrop::copyInto(PixelImage& target, const std::vector<Rect>& areas) const {
-    if (target.width != picture_.width || target.height != picture_.height) return;
-    auto copy = [&](int x, int y, int w, int h) {
-        const int left = std::max(0, x), right = std::min(picture_.width, x + w);
-        const int top = std::max(0, y), bottom = std::min(picture_.height, y + h);
-        if (right <= left) return;
-        for (int row = top; row < bottom; ++row)
-            std::memcpy(target.row(row) + left, picture_.row(row) + left, static_cast<std::size_t>(right - left) * 4);
-    };
-    if (areas.empty()) {
-        copy(0, 0, picture_.width, picture_.height);
-        return;
-    }
-    for (const Rect& r : areas)
-        copy(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height));
+    copyPixels(picture_, target, areas);
 }
 
 void Backdrop::forget() {

@@ -14,20 +14,13 @@
 #include "runtime/base/geometry.h"
 #include "runtime/display/pixel_image.h"
 #include "runtime/media/render/damage_tracker.h"
-#include "runtime/media/render/renderer.h"
+#include "runtime/media/render/render_setting.h"
 
 namespace rt {
 
 class Backdrop {
 public:
-    // What the picture's pixels depend on besides its objects.
-    struct Setting {
-        int width = 0, height = 0;
-        RenderQuality quality = RenderQuality::High;
-        std::uint32_t background = 0;
-        double stageScale = 1;
-        bool operator==(const Setting&) const = default;
-    };
+    using Setting = RenderSetting;
     // A frame draws at least this share of the picture before a backdrop is made in it.
     static constexpr double kMakeShare = 0.5;
 

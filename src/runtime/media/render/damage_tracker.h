@@ -25,6 +25,11 @@ class DisplayObject;
 
 class DamageTracker {
 public:
+    // At most this many damaged rectangles a frame.
+    static constexpr std::size_t kMaxAreas = 8;
+    // Past this share of the picture, one full redraw is cheaper than clipping to pieces.
+    static constexpr double kFullShare = 0.6;
+
     struct Damage {
         bool full = true;         // draw everything
         std::vector<Rect> areas;  // otherwise these device rectangles (whole pixels, disjoint)
@@ -52,6 +57,9 @@ public:
         const DisplayObject* object = nullptr;
         std::weak_ptr<const DisplayObject> who;
         std::uint64_t signature = 0;
+        // What it draws, the same for another object that draws the same (a page's art entered
+        // anew); for objects known only by themselves, `signature`.
+        std::uint64_t content = 0;
         Rect area;
         // Nothing above it is drawn as a group or through a mask: it lands on the picture as it is.
         bool plain = false;
@@ -63,6 +71,9 @@ public:
         }
     };
     const std::vector<Drawn>& drawn() const { return drawn_; }
+    // What the trees would draw, without comparing with any frame.
+    static std::vector<Drawn> survey(const std::vector<Top>& tops, const MaskSet& masks, const Matrix& stageToDevice,
+                                     int width, int height);
 
     // Merges damaged rectangles into at most `maxAreas` disjoint ones, each grown to the
     // union of what it swallowed. Public for tests.

@@ -8,7 +8,9 @@
 #include "runtime/media/render/cairo_util.h"
 #include "runtime/media/render/damage_tracker.h"
 #include "runtime/media/render/draw_rules.h"
+#include "runtime/media/render/pixel_copy.h"
 #include "runtime/media/render/shape_pictures.h"
+#include "runtime/media/render/stage_drawing.h"
 #include "runtime/media/render/tree_painter.h"
 
 namespace rt {
@@ -23,6 +25,7 @@ struct Renderer::Impl {
     bool keepShapePictures = false;
     Backdrop backdrop;
     bool keepBackdrop = true;
+    StageDrawing stageDrawing;
     Stats stats;
     // What the last frame was drawn with: a change of any of them needs a full frame.
     const std::uint8_t* lastData = nullptr;
@@ -169,8 +172,33 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
     d.lastBackground = d.background;
     d.lastStageScale = d.stageScale;
 
+    const RenderSetting setting{w, h, d.quality, d.background, d.stageScale};
+    const bool opaqueBackground = (d.background >> 24) == 0xff;
+    // A whole frame of what the stage was last drawn into a kept picture as: its copy, and
+    // only what differs drawn.
+    bool fromStageDrawing = false;
+    if (damage.full && d.incremental && !damage.occluder) {
+        std::vector<Rect> differing;
+        if (auto picture = d.stageDrawing.match(d.tracker.drawn(), setting, differing)) {
+            std::vector<Rect> areas = DamageTracker::merge(std::move(differing), DamageTracker::kMaxAreas);
+            double drawn = 0;
+            for (auto& r : areas) drawn += r.width * r.height;
+            if (drawn <= DamageTracker::kFullShare * double(w) * double(h)) {
+                copyPixels(*picture, target, {});
+                damage.full = false;
+                damage.areas = std::move(areas);
+                fromStageDrawing = true;
+                d.stageDrawing.forget();
+            }
+        }
+    }
+
     if (!damage.full && damage.areas.empty()) {
         d.stats.full = false;  // nothing changed on screen
+        if (fromStageDrawing) {
+            d.stats.fromStageDrawing = true;
+            target.opaque = opaqueBackground;
+        }
         return;
     }
     // Where drawing starts: after the still back of the stage when its kept picture is
@@ -179,7 +207,6 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
     bool fromBackdrop = false, everythingInBackdrop = false;
     if (d.incremental && d.keepBackdrop && !damage.occluder) {
         const auto& drawn = d.tracker.drawn();
-        const Backdrop::Setting setting{w, h, d.quality, d.background, d.stageScale};
         double drawnPixels = damage.full ? double(w) * double(h) : 0;
         for (auto& r : damage.areas) drawnPixels += r.width * r.height;
         std::size_t count = d.backdrop.usableFor(drawn, setting);
@@ -218,9 +245,10 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
     d.stats.shapePicturesMade = pictures.made;
     cr.reset();
     cairo_surface_flush(surface.get());
-    target.opaque = (d.background >> 24) == 0xff;
+    target.opaque = opaqueBackground;
 
     d.stats.full = damage.full;
+    d.stats.fromStageDrawing = fromStageDrawing;
     d.stats.fromOpaquePicture = damage.occluder != nullptr;
     d.stats.fromBackdrop = fromBackdrop;
     if (damage.full) {
@@ -280,6 +308,18 @@ void Renderer::drawStageInto(Stage& stage, PixelImage& into) {
     cr.reset();
     cairo_surface_flush(surface.get());
     into.opaque = (impl_->background >> 24) == 0xff;
+}
+
+void Renderer::drawStageInto(Stage& stage, const std::shared_ptr<PixelImage>& into) {
+    if (!into) return;
+    drawStageInto(stage, *into);
+    MaskSet masks;
+    collectMasks(*stage.root(), masks);
+    collectMasks(*stage.overlay(), masks);
+    const std::vector<DamageTracker::Top> tops{{stage.root().get(), stage.root()->localMatrix()},
+                                               {stage.overlay().get(), stage.overlay()->localMatrix()}};
+    impl_->stageDrawing.remember(into, DamageTracker::survey(tops, masks, Matrix{}, into->width, into->height),
+                                 {into->width, into->height, impl_->quality, impl_->background, 1});
 }
 
 bool Renderer::copyLastFrame(PixelImage& into) const {

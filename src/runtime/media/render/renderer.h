@@ -43,6 +43,12 @@ public:
     // `into` (resized to the stage's size when it differs, its memory kept when it fits).
     // Leaves incremental drawing as it was.
     void drawStageInto(Stage& stage, PixelImage& into);
+    // The same, and remembers what was drawn: a later frame that would be drawn whole, whose
+    // objects draw the same (new objects of the same drawings, as a page entered anew), starts
+    // from a copy of the picture and draws only where they differ. The caller keeps the
+    // picture as drawn while it holds it; the renderer holds it weakly, until such a frame
+    // or the next call.
+    void drawStageInto(Stage& stage, const std::shared_ptr<PixelImage>& into);
 
     // Copies the picture the last renderStage() drew into `into` (its memory kept when it
     // fits): what the display shows now. false when nothing has been drawn. The picture given
@@ -93,6 +99,8 @@ public:
         // The still back of the stage was copied from its kept picture; that picture was made
         // in this frame.
         bool fromBackdrop = false, backdropMade = false;
+        // The frame began as a copy of the picture drawStageInto() last drew.
+        bool fromStageDrawing = false;
     };
     Stats lastStats() const;
 
