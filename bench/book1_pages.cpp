@@ -9,7 +9,8 @@
 // in milliseconds, and for a turn each frame's time (f1, f2, ...). Run it on one core
 // (taskset -c N); on a shared machine the cpu_ counters (the app thread's processor time) say
 // what the frames cost when the core was not theirs alone. STORYBOOK_BENCH_NO_BACKDROP=1 draws
-// without the kept picture of the stage's still back, for a comparison in the same build.
+// without the kept picture of the stage's still back, STORYBOOK_BENCH_NO_SHAPE_PICTURES=1
+// without the shapes' kept pictures, for comparisons in the same build.
 // Reads the build's install folder (build/install, next to build/bench/).
 
 #include <benchmark/benchmark.h>
@@ -202,6 +203,9 @@ private:
         // For a measurement without it in the same build.
         if (std::getenv("STORYBOOK_BENCH_NO_BACKDROP")) {
             if (auto* renderer = appPlatform::get().renderer) renderer->setBackdrop(false);
+        }
+        if (std::getenv("STORYBOOK_BENCH_NO_SHAPE_PICTURES")) {
+            if (auto* renderer = appPlatform::get().renderer) renderer->setShapePictures(false);
         }
         if (!reachLabel("mommyMenu1", 12000)) return "the parent menu was not reached";
         // The book buttons take touches once the menu has come in.

@@ -221,6 +221,52 @@ TEST_F(Shortcuts, AShapesPictureIsKeptUntilItsDrawingOrScaleChanges) {
     }
 }
 
+// Which shapes are worth a picture: from 64 x 64 device pixels, those with a stroke, a
+// gradient or a long path; a plain short fill is as cheap to draw as to lay down.
+TEST_F(Shortcuts, SmallStrokedArtGetsAPicturePlainFillsDoNot) {
+    makeStage(200, 200);
+    Renderer reference;
+    reference.setIncremental(false);
+    reference.setShapePictures(false);
+    struct Case {
+        const char* what;
+        std::shared_ptr<Shape> shape;
+        bool pictured;
+    };
+    auto ring = circleShape(50, 50, 40, 0xfffdf9);
+    ring->graphics().lineStyle(3, 0xf3c6b4);
+    ring->graphics().drawCircle(50, 50, 40);
+    const Case cases[] = {
+        {"a filled circle with an outline", ring, true},
+        {"a small gradient", gradientSquare(80, 0x3a86ff, 0xfcbf49), true},
+        {"a plain filled circle", circleShape(50, 50, 40, 0x2a9d8f), false},
+        {"an outlined circle smaller than 64 pixels",
+         [] {
+             auto s = std::make_shared<Shape>();
+             s->graphics().lineStyle(2, 0x264653);
+             s->graphics().drawCircle(20, 20, 15);
+             return s;
+         }(),
+         false},
+    };
+    for (const auto& c : cases) {
+        root().removeChildren();
+        root().addChild(c.shape)->setPosition(30.25, 40.5);
+        int made = 0, reused = 0;
+        for (int frame = 0; frame < 3; ++frame) {
+            renderer.setIncremental(false);  // every frame draws the shape
+            render();
+            made += renderer.lastStats().shapePicturesMade;
+            reused += renderer.lastStats().shapePicturesReused;
+        }
+        PixelImage expected;
+        reference.renderStage(*stage, expected);
+        EXPECT_TRUE(imagesMatch(frame, expected, {2, 0.0})) << c.what;
+        EXPECT_EQ(made, c.pictured ? 1 : 0) << c.what;
+        EXPECT_EQ(reused, c.pictured ? 1 : 0) << c.what;
+    }
+}
+
 // Gradients paint their colours only where the clip lets them: incremental frames with damage
 // in far corners, over linear and radial gradients, give the whole frame's pixels (to one
 // step of a channel).

@@ -22,7 +22,7 @@ struct Renderer::Impl {
     double stageScale = 1;
     DamageTracker tracker;
     ShapePictures shapePictures;
-    bool keepShapePictures = false;
+    bool keepShapePictures = true;
     Backdrop backdrop;
     bool keepBackdrop = true;
     StageDrawing stageDrawing;

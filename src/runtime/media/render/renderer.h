@@ -68,8 +68,8 @@ public:
     // picture is drawn again (docs/rendering.md). Off, every frame is drawn whole.
     void setIncremental(bool on);
     bool incremental() const;
-    // Pictures of large costly shapes kept between frames (docs/rendering.md). Off unless
-    // set: on book 1 they cost the pages more than they saved.
+    // Pictures of costly shapes kept between frames (docs/rendering.md). On unless set off;
+    // laid down, a shape may differ from its drawing by a step of a channel.
     void setShapePictures(bool on);
     bool shapePictures() const;
     // A picture of the still back of the stage kept between frames (docs/rendering.md). On

@@ -23,8 +23,8 @@ public:
     // The picture, with the areas where the frame's objects and the picture's differ in
     // `differing` (objects that have no alike partner in the other's drawing order); null
     // when the picture is gone or was drawn for another setting.
-    std::shared_ptr<const PixelImage> match(const std::vector<DamageTracker::Drawn>& frame, const RenderSetting& setting,
-                                            std::vector<Rect>& differing) const;
+    std::shared_ptr<const PixelImage> match(const std::vector<DamageTracker::Drawn>& frame,
+                                            const RenderSetting& setting, std::vector<Rect>& differing) const;
     void forget();
 
 private:
