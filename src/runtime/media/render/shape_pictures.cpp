@@ -60,7 +60,7 @@ bool ShapePictures::draw(cairo_t* cr, const ShapeData& data, const Matrix& m, do
     const Rect bounds = pixelAligned(shapePaintBounds(data, m));
     if (bounds.empty() || bounds.width * bounds.height < kLeastArea) return false;
     const std::size_t bytes = static_cast<std::size_t>(bounds.width) * static_cast<std::size_t>(bounds.height) * 4;
-    if (bytes > kBudgetBytes / 2 || bounds.width > 8192 || bounds.height > 8192) return false;
+    if (bytes > kMostBytes || bounds.width > 8192 || bounds.height > 8192) return false;
 
     Signature key;
     std::size_t segments = 0;

@@ -23,6 +23,10 @@ class ShapePictures {
 public:
     // At most this many bytes of pictures are kept.
     static constexpr std::size_t kBudgetBytes = 64u << 20;
+    // Shapes whose picture would take more are drawn straight away: making the picture of a
+    // shape the size of the screen (the turning leaf) costs a frame more than the shape does,
+    // and a still scenery that large is the stage's kept backdrop already.
+    static constexpr std::size_t kMostBytes = 4u << 20;
     // Shapes smaller than this many device pixels are drawn straight away: a picture of a
     // page's small art (an arrow's face and its outline) still saves most of its drawing.
     static constexpr double kLeastArea = 64.0 * 64.0;
