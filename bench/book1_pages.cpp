@@ -57,16 +57,27 @@ double threadMs() {
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
-// A frame's time: as the clock on the wall saw it, and as the app's thread spent it.
+// A frame's time: as the clock on the wall saw it, and as the app's thread spent it; and
+// what the renderer's kept pictures did in the frames.
 struct FrameTimes {
     std::vector<double> wall, thread;
+    int picturesMade = 0, picturesReused = 0, fromBackdrop = 0;
     void add(double wallMs, double threadMs) {
         wall.push_back(wallMs);
         thread.push_back(threadMs);
+        if (auto* renderer = appPlatform::get().renderer) {
+            const auto stats = renderer->lastStats();
+            picturesMade += stats.shapePicturesMade;
+            picturesReused += stats.shapePicturesReused;
+            fromBackdrop += stats.fromBackdrop ? 1 : 0;
+        }
     }
     void append(const FrameTimes& other) {
         wall.insert(wall.end(), other.wall.begin(), other.wall.end());
         thread.insert(thread.end(), other.thread.begin(), other.thread.end());
+        picturesMade += other.picturesMade;
+        picturesReused += other.picturesReused;
+        fromBackdrop += other.fromBackdrop;
     }
 };
 
@@ -84,6 +95,9 @@ void report(benchmark::State& state, const FrameTimes& frames) {
     state.counters["max_ms"] = frames.wall.empty() ? 0 : *std::max_element(frames.wall.begin(), frames.wall.end());
     state.counters["cpu_median_ms"] = percentile(frames.thread, 0.5);
     state.counters["cpu_p99_ms"] = percentile(frames.thread, 0.99);
+    state.counters["shape_pictures_made"] = frames.picturesMade;
+    state.counters["shape_pictures_reused"] = frames.picturesReused;
+    state.counters["backdrop_frames"] = frames.fromBackdrop;
 }
 
 // One run of the app in one book, kept between benchmarks and walked from page to page.
