@@ -1,9 +1,10 @@
 // The touch scroller at 1536 x 2048: one frame while a finger drags a long text (the move
-// handled, the content moved, the whole display drawn), on the app tests' fixture scroller
-// (tests/app/fixture/scroller.lib: a window, a background, sixty paragraphs of text and a
-// bar) fitted to the display as the app fits its reference page.
+// handled, the content moved, the whole display drawn), first on the app tests' fixture
+// scroller (tests/app/fixture/scroller.lib: a window, a background, sixty paragraphs of text
+// and a bar) fitted to the display as the app fits its reference page, then on the real
+// app's play-tips tab over the parent menu (the shipped document's first tab).
 //
-// Reads the fonts of the build's install folder (build/install, next to build/bench/).
+// Reads the build's install folder (build/install, next to build/bench/).
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,12 @@
 #include <string>
 
 #include "appbase/appPlatform.h"
+#include "host/headless_host.h"
 #include "host/host_setup.h"
+#include "host/storybook_app.h"
+#include "info/ipadInfo.h"
+#include "info/tabController.h"
+#include "shell/main.h"
 #include "info/scrollerIphone.h"
 #include "runtime/base/log.h"
 #include "runtime/content/library_loader.h"
@@ -97,7 +103,111 @@ void BM_ScrollerDragFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(t.picture.data.data());
     }
     state.counters["maxScroll"] = t.scroller->maxScroll;
+    const auto stats = t.renderer.lastStats();
+    state.counters["drawnShare"] = stats.full ? 1.0 : double(stats.pixelsDrawn) / (double(width) * height);
 }
 BENCHMARK(BM_ScrollerDragFrame)->Unit(benchmark::kMillisecond);
+
+// The real app, its play-tips tab open at 1536 x 2048 with a finger down on its text.
+struct RealTab {
+    explicit RealTab(benchmark::State& state) {
+        rt::Log::instance().toNowhere();
+        const auto install = host::programFolder().parent_path() / "install";
+        if (!host::storybookAppInstalled(install)) {
+            fail(state, "main.lib is not installed");
+            return;
+        }
+        host::HostSetup setup;
+        setup.width = width;
+        setup.height = height;
+        setup.device = *rt::emulatedDeviceProfile("android");
+        setup.installDir = install;
+        setup.dataDir = std::filesystem::temp_directory_path() / "storybook-bench-scroller";
+        std::filesystem::remove_all(setup.dataDir);
+        auto made = host::HeadlessHost::create(setup, host::storybookAppEntry());
+        if (!made) {
+            fail(state, made.error());
+            return;
+        }
+        h = std::move(made.value());
+        auto& app = *std::static_pointer_cast<::main>(h->rootClip());
+        for (int i = 0; i < 24 * 30 && app.currentLabel() != "mommyMenu1"; ++i) frame();
+        h->advance(ipadInfo::armingDelayMs + 100);
+        auto panel = app.msgGestureDiag;
+        if (!panel || !panel->themc) {
+            fail(state, "no information panel");
+            return;
+        }
+        // The first start offers the dialog, whose "Learn More" opens the first tab; else the
+        // information button does.
+        if (panel->themc->currentFrame() == tabController::dialogFrame) tap(panel->themc->childByName("learnMore"));
+        else tap(app.childByName("info"));
+        scrollerClip = panel->themc->child<rt::Clip>("scroller_1");
+        if (!scrollerClip) {
+            fail(state, "the first tab did not open");
+            return;
+        }
+        // The window, not the clip: the clip's box holds the whole text, masked or not.
+        auto window = scrollerClip->childByName("theMask");
+        if (!window) {
+            fail(state, "the tab's scroller has no window");
+            return;
+        }
+        const rt::Rect r = window->bounds(h->stage().root().get());
+        x = r.x + r.width / 2;
+        top = r.y + r.height * 0.2;
+        bottom = r.y + r.height * 0.8;
+        h->stage().queueTouch(0, {x, bottom}, rt::TouchPhase::Press);
+        frame();
+    }
+    void fail(benchmark::State& state, const std::string& why) {
+        state.SkipWithError(why.c_str());
+        h.reset();
+    }
+    void frame() { h->advance(1000.0 / h->stage().frameRate()); }
+    void tap(const std::shared_ptr<rt::DisplayObject>& o) {
+        if (!o) return;
+        const rt::Rect r = o->bounds(h->stage().root().get());
+        const rt::Point p{r.x + r.width / 2, r.y + r.height / 2};
+        h->stage().queueTouch(0, p, rt::TouchPhase::Press);
+        h->stage().queueTouch(0, p, rt::TouchPhase::Release);
+        for (int i = 0; i < 12; ++i) frame();
+    }
+
+    std::unique_ptr<host::HeadlessHost> h;
+    std::shared_ptr<rt::Clip> scrollerClip;
+    double x = 0, top = 0, bottom = 0;
+};
+
+void BM_RealTabDragFrame(benchmark::State& state) {
+    RealTab t(state);
+    if (!t.h) return;
+    // The finger travels up and down over the window, 9 px (3 of the reference page) a frame.
+    double y = t.bottom, step = -9;
+    auto area = t.scrollerClip->childByName("scrollArea");
+    double lowest = area->y(), highest = area->y();
+    for (auto _ : state) {
+        y += step;
+        if (y < t.top || y > t.bottom) step = -step;
+        t.h->stage().queueTouch(0, {t.x, y}, rt::TouchPhase::Move);
+        t.h->stage().runFrame();
+        lowest = std::min(lowest, area->y());
+        highest = std::max(highest, area->y());
+    }
+    // How far the text moved under the finger, in reference-page pixels: not 0 if it scrolled.
+    state.counters["travel"] = highest - lowest;
+    // How much of the display the last frame drew again (1: a whole frame).
+    const auto stats = t.h->renderer().lastStats();
+    state.counters["drawnShare"] = stats.full ? 1.0 : double(stats.pixelsDrawn) / (double(width) * height);
+}
+BENCHMARK(BM_RealTabDragFrame)->Unit(benchmark::kMillisecond);
+
+// The same tab with the finger held still: what the screen costs without the scroller moving.
+void BM_RealTabStillFrame(benchmark::State& state) {
+    RealTab t(state);
+    if (!t.h) return;
+    for (auto _ : state) t.h->stage().runFrame();
+}
+BENCHMARK(BM_RealTabStillFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

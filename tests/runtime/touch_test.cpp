@@ -112,6 +112,16 @@ TEST_F(Touch, ATouchThatSlidesPastTheSlopMakesNoClick) {
         auto events = take();
         EXPECT_EQ(std::count(events.begin(), events.end(), "left touchTap"), c.click ? 1 : 0);
     }
+    // On a display of many pixels the slop grows with it: the same finger's jitter still taps.
+    EXPECT_EQ(touch::tapSlopFor(320, 480), slop);
+    EXPECT_NEAR(touch::tapSlopFor(1536, 2048), 34.1, 0.1);
+    stage.resize(1536, 2048);
+    input.press(1, {50, 50});
+    input.move(1, {50, 75});
+    input.release(1, {50, 50});
+    auto jitter = take();
+    EXPECT_EQ(std::count(jitter.begin(), jitter.end(), "left touchTap"), 1);
+    stage.resize(320, 480);
     // A dragged object stays under the finger, yet its drag is no click.
     left->setTouchEnabled(true);
     input.press(1, {50, 50});

@@ -34,8 +34,12 @@ inline constexpr const char* click = "touchTap";
 inline constexpr const char* doubleTap = "touchDoubleTap";
 inline constexpr double doubleTapIntervalMs = 300;
 inline constexpr double doubleTapDistance = 40;
-// A touch that moves further than this from its press (stage pixels) is a drag, not a tap.
+// A touch that moves further from its press than the tap slop is a drag, not a tap. The slop
+// is a share of the display's shorter side (8 dp on a phone 360 dp wide), so that it means the
+// same distance under the finger at every pixel density, and never less than 10 px.
 inline constexpr double tapSlop = 10;
+inline constexpr double tapSlopShare = 8.0 / 360;
+double tapSlopFor(int displayWidth, int displayHeight);
 }  // namespace touch
 
 // What a touch point did, as a host reports it to the stage (Stage::queueTouch).
