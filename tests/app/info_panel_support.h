@@ -60,6 +60,18 @@ protected:
         run.reset();
         dataFolder = std::make_unique<TempFolder>();
     }
+    // A data folder at its first start that already holds this play-tips document, as a
+    // restored settings record gives it.
+    void firstStartWithDocument(const std::string& document, double version) {
+        freshData();
+        rt::RecordStore store(dataFolder->path() / "records");
+        auto record = store.open("storybookinfo");
+        ASSERT_TRUE(record);
+        record->set("obj", rt::Value(rt::Value::Map{{"playTipsText", rt::Value(document)},
+                                                    {"playTipsUpdated", rt::Value(version)}}));
+        ASSERT_TRUE(record->flush());
+        record->close();
+    }
     void frame() { run->advance(1000.0 / run->stage().frameRate()); }
 
     std::shared_ptr<ipadInfo> panel() { return run->app().msgGestureDiag; }

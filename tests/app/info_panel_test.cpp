@@ -67,6 +67,28 @@ TEST_F(InfoPanel, FirstStartOnAPhoneShowsTheDialogAtOnceAndItsAnswersWork) {
     }
 }
 
+TEST_F(InfoPanel, WithoutATabFourTheDialogIsEmptyAndItsButtonsStillWork) {
+    struct Case {
+        const char* button;
+        int frameAfter;
+    };
+    for (const Case& c : {Case{"learnMore", 3}, Case{"closeDialog", 1}}) {
+        SCOPED_TRACE(c.button);
+        std::string document = newerDocument();
+        document.erase(document.find("  <tab id=\"4\">"),
+                       document.find("  <closeButton>DONE") - document.find("  <tab id=\"4\">"));
+        ASSERT_EQ(document.find("id=\"4\""), std::string::npos);
+        firstStartWithDocument(document, 2);
+        launch("android");
+        ASSERT_EQ(panelFrame(), tabController::dialogFrame);
+        EXPECT_EQ(pageText(), "");
+        EXPECT_EQ(textOf(inPanel("learnMore"))->text(), "");
+        EXPECT_EQ(textOf(inPanel("closeDialog"))->text(), "");
+        tapOn(inPanel(c.button));
+        EXPECT_EQ(panelFrame(), c.frameAfter);
+    }
+}
+
 TEST_F(InfoPanel, TheDialogAndTabButtonsAreSilentAndTheCloseAndInformationButtonsClick) {
     launch("android");
     auto effects = main::sndEffects.lock();
