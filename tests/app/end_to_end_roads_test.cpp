@@ -12,6 +12,7 @@
 #include "book/scene.h"
 #include "book/sceneController.h"
 #include "cover/closeAnimations.h"
+#include "info/ipadInfo.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "runtime/display/display_object.h"
@@ -94,16 +95,23 @@ protected:
     long liveBefore = 0;
 };
 
-// A first launch: book 1 read through in "ReadToMe" by touches on the pictures, the cover
-// closed and opened again on pages 2 and 4, the end-of-book menu, and the quit.
+// A first launch: the play tips dialog closed, book 1 read through in "ReadToMe" by touches
+// on the pictures, the cover closed and opened again on pages 2 and 4, the end-of-book menu,
+// and the quit.
 TEST_F(EndToEnd, AFirstLaunchReadsBook1ThroughWithTheCoverClosedOnTwoPages) {
     Launch l = realLaunch();
     l.camera = "virtual";
+    l.firstStart = true;
     start(l);
     ASSERT_TRUE(run->reach("mommyMenu1", 12000));
     EXPECT_EQ(field(state(), "launchNum"), "1");
     EXPECT_EQ(field(state(), "MODE"), "ReadToMe");
-    script("wait 1000\ntap 120 340\nwait 1500\ntap 240 475\nwait 500\n");
+    // The first start offers the play tips; "Close" answers it.
+    script("wait 1000\n");
+    ASSERT_TRUE(run->app().msgGestureDiag && run->app().msgGestureDiag->isOpen);
+    script("tap 344 515\nwait 500\n");
+    EXPECT_FALSE(run->app().msgGestureDiag->isOpen);
+    script("tap 120 340\nwait 1500\ntap 240 475\nwait 500\n");
     ASSERT_EQ(field(state(), "label"), "game1");
 
     std::vector<std::string> pages;
@@ -139,6 +147,7 @@ TEST_F(EndToEnd, AFirstLaunchReadsBook1ThroughWithTheCoverClosedOnTwoPages) {
     const auto record = storedSettings(data.path());
     EXPECT_EQ(stored(record, "launchNum"), "1");
     EXPECT_EQ(stored(record, "b_NarratorOn"), "true");
+    EXPECT_EQ(stored(record, "b_firstTimeStarted"), "false");
 }
 
 // Book 2 in "PlayToMe" with the settings changed on the way (narration off, music off, a
