@@ -1,0 +1,145 @@
+#pragma once
+// Stand-ins of the web view and the parental gate for the cross-sell screen's tests: the
+// view keeps a page history and reports as a browser engine would when a test follows a
+// link; the gate records its owner so a test can pass or fail it.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appbase/appPlatform.h"
+#include "crossCell/parentalGate.h"
+#include "runtime/display/stage.h"
+#include "runtime/services/web_view.h"
+
+namespace app::test {
+
+class FakeWebView;
+
+// What the views made so far did; `live` is the view in use, none once it has gone.
+struct FakeWeb {
+    FakeWebView* live = nullptr;
+    int made = 0;
+    std::vector<std::string> loads;
+    int backs = 0, forwards = 0, stops = 0;
+};
+
+class FakeWebView final : public rt::WebView {
+public:
+    explicit FakeWebView(std::shared_ptr<FakeWeb> web) : web_(std::move(web)) {
+        web_->live = this;
+        ++web_->made;
+    }
+    ~FakeWebView() override { web_->live = nullptr; }
+
+    void setListener(rt::WebViewListener listener) override { listener_ = std::move(listener); }
+    void setViewport(const rt::WebViewport& viewport) override { viewport_ = viewport; }
+    void setShown(bool shown) override { shown_ = shown; }
+    void load(const std::string& address) override {
+        web_->loads.push_back(address);
+        if (!pages_.empty()) pages_.resize(at_ + 1);
+        pages_.push_back(address);
+        at_ = pages_.size() - 1;
+        // The engine reports the load it starts, then where it went, as later events.
+        later([this, address] {
+            if (listener_.addressChanging) listener_.addressChanging(address);
+            arrive();
+        });
+    }
+    void goBack() override {
+        ++web_->backs;
+        if (at_ == 0) return;
+        --at_;
+        later([this] { arrive(); });
+    }
+    void goForward() override {
+        ++web_->forwards;
+        if (at_ + 1 >= pages_.size()) return;
+        ++at_;
+        later([this] { arrive(); });
+    }
+    void stopLoading() override { ++web_->stops; }
+    bool canGoBack() const override { return at_ > 0; }
+    bool canGoForward() const override { return at_ + 1 < pages_.size(); }
+    std::string currentAddress() const override { return pages_.empty() ? std::string() : pages_[at_]; }
+
+    // The page follows a link; false when the panel cancelled the navigation.
+    bool follow(const std::string& address) {
+        if (listener_.addressChanging && !listener_.addressChanging(address)) return false;
+        if (!pages_.empty()) pages_.resize(at_ + 1);
+        pages_.push_back(address);
+        at_ = pages_.size() - 1;
+        arrive();
+        return true;
+    }
+    void failLoad(const std::string& why) {
+        if (listener_.loadError) listener_.loadError(currentAddress(), why);
+    }
+
+    bool listening() const { return static_cast<bool>(listener_.addressChanged); }
+    bool shown() const { return shown_; }
+    const rt::WebViewport& viewport() const { return viewport_; }
+
+private:
+    // On the main thread after the current frame's work, unless the view has gone.
+    void later(std::function<void()> fn) {
+        std::weak_ptr<bool> alive = alive_;
+        appPlatform::get().stage->completions().post([alive, fn = std::move(fn)] {
+            if (alive.lock()) fn();
+        });
+    }
+    void arrive() {
+        const std::string address = currentAddress();
+        if (listener_.addressChanged) listener_.addressChanged(address);
+        if (listener_.loaded) listener_.loaded(address);
+        if (listener_.historyChanged) listener_.historyChanged(canGoBack(), canGoForward());
+    }
+
+    std::shared_ptr<FakeWeb> web_;
+    rt::WebViewListener listener_;
+    rt::WebViewport viewport_;
+    bool shown_ = false;
+    std::vector<std::string> pages_;
+    std::size_t at_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The gates opened so far; `owner` is the one of the gate that is open.
+struct FakeGates {
+    int opened = 0, closed = 0;
+    std::weak_ptr<babygateCallback> owner;
+    bool open() const { return opened > closed; }
+    // Answers the open gate as an adult (1) or a child (0) would.
+    void answer(int result) {
+        if (auto o = owner.lock()) o->onGateClose(result);
+    }
+};
+
+class FakeGate final : public parentalGate {
+public:
+    explicit FakeGate(std::shared_ptr<FakeGates> gates) : gates_(std::move(gates)) { ++gates_->opened; }
+    ~FakeGate() override { ++gates_->closed; }
+
+private:
+    std::shared_ptr<FakeGates> gates_;
+};
+
+// Installs both makers for as long as it lives.
+struct FakeWebAndGate {
+    FakeWebAndGate() {
+        appPlatform::get().makeWebView = [w = web] { return std::make_unique<FakeWebView>(w); };
+        parentalGate::maker = [g = gates](rt::Container&, std::weak_ptr<babygateCallback> owner) {
+            g->owner = std::move(owner);
+            return std::make_unique<FakeGate>(g);
+        };
+    }
+    ~FakeWebAndGate() {
+        parentalGate::maker = nullptr;
+        appPlatform::get().makeWebView = nullptr;
+    }
+    std::shared_ptr<FakeWeb> web = std::make_shared<FakeWeb>();
+    std::shared_ptr<FakeGates> gates = std::make_shared<FakeGates>();
+};
+
+}  // namespace app::test
