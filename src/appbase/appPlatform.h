@@ -10,6 +10,10 @@
 #include "runtime/services/web_view.h"
 
 namespace rt {
+class NativeAlert;
+}
+
+namespace rt {
 class BackgroundWorker;
 class Camera;
 class DeviceInfo;
@@ -43,6 +47,8 @@ struct appPlatform {
     std::string updateServer;
     // Makes the embedded web view of the in-app pages; empty when the host has none.
     rt::WebViewMaker makeWebView;
+    // The system's alert dialog; none when the host has none.
+    rt::NativeAlert* alert = nullptr;
     // The arguments the app was launched with, in order.
     std::vector<std::string> launchArgs;
 

@@ -4,16 +4,17 @@
 #include "appbase/appServices.h"
 #include "appbase/resizeForAndroid.h"
 #include "controls/gbutton.h"
+#include "controls/babygate.h"
 #include "crossCell/alertManager.h"
+#include "crossCell/checkConnection.h"
 #include "crossCell/crossCellMenu.h"
 #include "crossCell/makerSites.h"
-#include "crossCell/parentalGate.h"
 #include "crossCell/webLinkOwner.h"
 #include "runtime/base/log.h"
 #include "runtime/display/stage.h"
-#include "runtime/services/reachability.h"
 
-webViewPanel::webViewPanel(const rt::ClipInit& init) : rt::Clip(init) {
+webViewPanel::webViewPanel(const rt::ClipInit& init)
+    : rt::Clip(init), thecheckConnection(std::make_unique<checkConnection>()) {
     setVisible(false);
     addFrameScript(1, [this] {
         stop();
@@ -37,9 +38,9 @@ void webViewPanel::setup(std::weak_ptr<crossCellMenu> menu, alertManager* alerts
 
 rt::WebViewport webViewPanel::viewport() const {
     const int W = static_cast<int>(resizeForAndroid::sizeRecorded() ? resizeForAndroid::stageWidth
-                                                                     : (stage() ? stage()->width() : 0));
+                                                                    : (stage() ? stage()->width() : 0));
     const int H = static_cast<int>(resizeForAndroid::sizeRecorded() ? resizeForAndroid::stageHeight
-                                                                     : (stage() ? stage()->height() : 0));
+                                                                    : (stage() ? stage()->height() : 0));
     if (resizeForAndroid::b_isAndroid) {
         auto border = childByName("webBorder");
         const double strip = border && stage() ? border->bounds(stage()->root().get()).height : stripHeight;
@@ -82,21 +83,33 @@ void webViewPanel::showPage(const std::string& address, std::weak_ptr<webLinkOwn
 
     buttonBackg = makeButton("buttonBack");
     buttonForwardg = makeButton("buttonForward");
-    if (alerts_) alerts_->init(static_cast<alertReceiver*>(this));
+    auto self = std::dynamic_pointer_cast<webViewPanel>(shared());
+    thecheckConnection->setReceiver(self);
+    if (alerts_) alerts_->init(self);
     enableDisableNavButtons();
 
+    // The gate goes on the menu screen, above everything of the area.
     auto menu = menu_.lock();
     auto* screen = menu ? menu->parent() : nullptr;
-    auto self = std::dynamic_pointer_cast<webViewPanel>(shared());
-    if (parentalGate::maker && screen) thebabygate = parentalGate::maker(*screen, self);
+    thebabygate = screen ? babygate::create(self) : nullptr;
     if (!thebabygate) {
+        // Without a gate nobody can pass it: no page shows.
         rt::log("web view: no parental gate to pass; not showing " + address);
-        onGateClose(0);
+        return onGateClose(0);
     }
+    screen->addChild(thebabygate);
+}
+
+void webViewPanel::takeDownGate() {
+    if (!thebabygate) return;
+    // The gate may be the caller (its result): it is kept alive until this call ends.
+    auto gate = std::move(thebabygate);
+    gate->destroy();
+    gate->removeFromParent();
 }
 
 void webViewPanel::onGateClose(int result) {
-    thebabygate.reset();
+    takeDownGate();
     if (result == 1) showWebPage();
     else cancelAlert();
 }
@@ -156,13 +169,7 @@ void webViewPanel::leaveApp(const std::string& address, const std::string& fallb
 
 void webViewPanel::loadError(const std::string& address, const std::string& why) {
     rt::log("web view: " + address + " failed to load: " + why);
-    if (!stage()) return;
-    if (!thecheckConnection) thecheckConnection = std::make_unique<rt::ReachabilityMonitor>(stage()->completions());
-    thecheckConnection->start(address, [this](rt::ReachabilityReport report) {
-        if (report.available) return rt::log("connected");
-        noConnection();
-        rt::log("disconnected");
-    });
+    thecheckConnection->check(address);
 }
 
 void webViewPanel::noConnection() {
@@ -193,8 +200,8 @@ void webViewPanel::destroy(bool dismissAlert) {
     showStep_.remove();
     auto menu = menu_.lock();
     if (menu) menu->addEvents(true);
-    if (thecheckConnection) thecheckConnection->stop();
-    thebabygate.reset();
+    thecheckConnection->destroy();
+    takeDownGate();
     if (dismissAlert && alerts_) alerts_->hideAlert();
     for (auto* button : {&buttonBackg, &buttonForwardg}) {
         if (*button) (*button)->destroy();

@@ -21,14 +21,14 @@
 #include "runtime/services/web_view.h"
 
 class alertManager;
+class babygate;
+class checkConnection;
 class crossCellMenu;
 class gbutton;
-class parentalGate;
 class webLinkOwner;
 
 namespace rt {
 class Event;
-class ReachabilityMonitor;
 }  // namespace rt
 
 class webViewPanel : public rt::Clip, public babygateCallback, public alertReceiver {
@@ -58,7 +58,7 @@ public:
     static constexpr int stripHeight = 44;
 
     std::unique_ptr<gbutton> buttonBackg, buttonForwardg;
-    std::unique_ptr<parentalGate> thebabygate;
+    std::shared_ptr<babygate> thebabygate;
     std::string slink;
     std::weak_ptr<webLinkOwner> theipadInfo;
     std::unique_ptr<rt::WebView> webView;
@@ -75,10 +75,11 @@ private:
     // quits the app quitDelayMs later.
     void leaveApp(const std::string& address, const std::string& fallback = {});
     std::unique_ptr<gbutton> makeButton(const char* childName);
+    void takeDownGate();
 
     std::weak_ptr<crossCellMenu> menu_;
     alertManager* alerts_ = nullptr;
-    std::unique_ptr<rt::ReachabilityMonitor> thecheckConnection;
+    std::unique_ptr<checkConnection> thecheckConnection;
     // The address last given to load(): its own about-to-change report is no navigation.
     std::string loading_;
     bool handedOut_ = false;

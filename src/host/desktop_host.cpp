@@ -7,6 +7,7 @@
 #include "runtime/display/stage.h"
 #include "runtime/media/render/renderer.h"
 #include "runtime/media/sound/sound_system.h"
+#include "runtime/services/desktop_alert.h"
 #include "runtime/services/desktop_system.h"
 #include "runtime/services/virtual_camera.h"
 
@@ -30,6 +31,7 @@ rt::Result<std::unique_ptr<DesktopHost>> DesktopHost::create(HostSetup setup, co
     Backends b;
     b.clock = std::make_unique<rt::RealClock>();
     b.system = std::make_unique<rt::DesktopSystem>([self] { self->requestQuit(); });
+    b.alert = [](rt::Stage& stage) { return std::make_unique<rt::DesktopAlert>(stage.completions()); };
     const auto sounds = host->setup().installDir / "sounds";
     b.sound = [sounds](rt::Stage& stage) { return rt::SoundSystem::forDevice(sounds, stage.completions()); };
     if (auto s = host->start(std::move(b), entry); !s) return s;

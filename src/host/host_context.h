@@ -14,6 +14,7 @@ namespace rt {
 class Camera;
 class DeviceInfo;
 class InstallFolder;
+class NativeAlert;
 class PrivateFolder;
 class Renderer;
 class SoundSystem;
@@ -37,6 +38,8 @@ struct HostContext {
     bool headless = false;
     // The camera of the cover sensing, or none.
     rt::Camera* camera = nullptr;
+    // The system's alert dialog.
+    rt::NativeAlert* alert = nullptr;
     // One of the app's settings by name, for the script's "setting" command; the app sets
     // it. Nothing for a name it does not know.
     std::function<std::optional<std::string>(const std::string& name)> settingReader;

@@ -36,6 +36,8 @@ constexpr Verb kVerbs[] = {
     {"setting", Kind::Setting, "setting NAME"},
     {"sounds", Kind::Sounds, "sounds"},
     {"camera", Kind::Camera, "camera open|closed|dark|R,G,B"},
+    {"alert", Kind::Alert, "alert"},
+    {"answerAlert", Kind::AnswerAlert, "answerAlert 0|1"},
     {"quit", Kind::Quit, "quit"},
 };
 
@@ -160,6 +162,10 @@ rt::Result<std::optional<ScriptCommand>> parseScriptLine(std::string_view line) 
             if (auto s = rt::VirtualCamera::checkView(w[1]); !s) return usage(s.error());
             c.text = std::string(w[1]);
             break;
+        case Kind::AnswerAlert:
+            if (args != 1 || (w[1] != "0" && w[1] != "1")) return usage("answerAlert takes a button, 0 or 1");
+            c.button = w[1] == "1" ? 1 : 0;
+            break;
         case Kind::Setting:
             if (args != 1) return usage("setting takes one name");
             c.text = std::string(w[1]);
@@ -168,6 +174,7 @@ rt::Result<std::optional<ScriptCommand>> parseScriptLine(std::string_view line) 
         case Kind::Activate:
         case Kind::State:
         case Kind::Sounds:
+        case Kind::Alert:
         case Kind::Quit:
             if (args != 0) return usage(std::string(verb->name) + " takes no arguments");
             break;

@@ -16,6 +16,9 @@
 //   sounds                  prints "sound name=N pos=MS volume=V repeats=R" for each voice
 //                           playing now, in the order they started, or "sounds none"
 //   camera VIEW             the virtual camera sees open, closed, dark or R,G,B
+//   alert                   prints the alert dialog on show ("alert title=... message=...
+//                           button0=... [button1=...]") or "alert none"
+//   answerAlert N           taps button N (0 or 1) of the alert dialog on show
 //   quit
 //
 // Blank lines and lines starting with "#" are ignored. Coordinates are display pixels.
@@ -46,6 +49,8 @@ struct ScriptCommand {
         Setting,
         Sounds,
         Camera,
+        Alert,
+        AnswerAlert,
         Quit
     };
     Kind kind = Kind::Wait;
@@ -53,6 +58,7 @@ struct ScriptCommand {
     double ms = 0;
     int touchId = 0;
     int keyCode = 0;
+    int button = 0;    // answerAlert: the button
     std::string text;  // type: the text; screenshot: the file; setting: the name; camera: the view
     int line = 0;      // 1-based line in the script
 };

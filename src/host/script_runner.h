@@ -34,6 +34,10 @@ public:
     virtual rt::Result<std::string> settingText(const std::string& name);
     // The "camera VIEW" command; a failure when the host has no virtual camera.
     virtual rt::Status showOnCamera(const std::string& view);
+    // The line the "alert" command prints: the dialog on show, or "alert none".
+    virtual std::string alertText();
+    // The "answerAlert N" command: taps button N of the dialog on show.
+    virtual rt::Status answerAlert(int button);
     virtual void requestQuit() = 0;
     virtual bool quitRequested() const = 0;
     // The clock time of the script's time 0 (by default, now).

@@ -1,7 +1,6 @@
 #pragma once
-// Stand-ins of the web view and the parental gate for the cross-sell screen's tests: the
-// view keeps a page history and reports as a browser engine would when a test follows a
-// link; the gate records its owner so a test can pass or fail it.
+// A stand-in web view for the cross-sell screen's tests: it keeps a page history and reports
+// as a browser engine would, a main-thread event later, and when a test follows a link.
 
 #include <functional>
 #include <memory>
@@ -9,7 +8,6 @@
 #include <vector>
 
 #include "appbase/appPlatform.h"
-#include "crossCell/parentalGate.h"
 #include "runtime/display/stage.h"
 #include "runtime/services/web_view.h"
 
@@ -105,41 +103,13 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// The gates opened so far; `owner` is the one of the gate that is open.
-struct FakeGates {
-    int opened = 0, closed = 0;
-    std::weak_ptr<babygateCallback> owner;
-    bool open() const { return opened > closed; }
-    // Answers the open gate as an adult (1) or a child (0) would.
-    void answer(int result) {
-        if (auto o = owner.lock()) o->onGateClose(result);
-    }
-};
-
-class FakeGate final : public parentalGate {
-public:
-    explicit FakeGate(std::shared_ptr<FakeGates> gates) : gates_(std::move(gates)) { ++gates_->opened; }
-    ~FakeGate() override { ++gates_->closed; }
-
-private:
-    std::shared_ptr<FakeGates> gates_;
-};
-
-// Installs both makers for as long as it lives.
-struct FakeWebAndGate {
-    FakeWebAndGate() {
+// Installs the stand-in view for as long as it lives.
+struct FakeWebInstalled {
+    FakeWebInstalled() {
         appPlatform::get().makeWebView = [w = web] { return std::make_unique<FakeWebView>(w); };
-        parentalGate::maker = [g = gates](rt::Container&, std::weak_ptr<babygateCallback> owner) {
-            g->owner = std::move(owner);
-            return std::make_unique<FakeGate>(g);
-        };
     }
-    ~FakeWebAndGate() {
-        parentalGate::maker = nullptr;
-        appPlatform::get().makeWebView = nullptr;
-    }
+    ~FakeWebInstalled() { appPlatform::get().makeWebView = nullptr; }
     std::shared_ptr<FakeWeb> web = std::make_shared<FakeWeb>();
-    std::shared_ptr<FakeGates> gates = std::make_shared<FakeGates>();
 };
 
 }  // namespace app::test

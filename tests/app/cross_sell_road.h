@@ -1,11 +1,12 @@
 #pragma once
 // The cross-sell area on the real content at 480 x 800: its views, the road to a web page
-// through the (stand-in) gate, and rebuilding the menu screen by leaving and entering it.
+// through the parental gate, and rebuilding the menu screen by leaving and entering it.
 
 #include <memory>
 #include <string>
 
 #include "app_host_support.h"
+#include "controls/babygate.h"
 #include "controls/gbutton.h"
 #include "cross_sell_fakes.h"
 #include "crossCell/crossCellMenu.h"
@@ -34,7 +35,7 @@ protected:
         resetAppClassState();
         run = std::make_unique<AppRun>(realLaunch(width, height));
         ASSERT_TRUE(*run);
-        fakes = std::make_unique<FakeWebAndGate>();
+        fakes = std::make_unique<FakeWebInstalled>();
         ASSERT_TRUE(run->reach("mommyMenu1", 10000));
         settle();
     }
@@ -71,21 +72,31 @@ protected:
         tapOn(inArea("smallAd"));
         ASSERT_EQ(area()->currentFrame(), crossCellMenu::largeFrame);
     }
-    // The web button, then the gate answered; the page loads on the next displayed frame.
-    void openPage(int gateResult = 1) {
+    std::shared_ptr<babygate> gate() { return panel() ? panel()->thebabygate : nullptr; }
+    // Types the gate's challenge, right or with a wrong third digit, and waits for the
+    // result; a passed gate's page loads on the next displayed frame and reports on the one
+    // after.
+    void answerGate(bool right) {
+        auto g = gate();
+        ASSERT_TRUE(g);
+        std::string digits = g->code;
+        ASSERT_EQ(digits.size(), 3u);
+        if (!right) digits[2] = digits[2] == '9' ? '0' : static_cast<char>(digits[2] + 1);
+        for (char digit : digits) tapOn(g->childByName(std::string("btn") + digit));
+        run->advance(babygate::resultDelayMs + 50);
+        frame();
+    }
+    // The web button and the gate passed.
+    void openPage() {
         openLarge();
         tapOn(inArea("webButton"));
-        ASSERT_TRUE(fakes->gates->open());
-        fakes->gates->answer(gateResult);
-        // The load starts on the next displayed frame and reports on the one after.
-        frame();
-        frame();
+        answerGate(true);
     }
     bool infoPanelShown() { return run->app().msgGestureDiag && run->app().msgGestureDiag->themc->visible(); }
     bool borderShown() { return run->child("borderoverlay")->visible(); }
 
     std::unique_ptr<AppRun> run;
-    std::unique_ptr<FakeWebAndGate> fakes;
+    std::unique_ptr<FakeWebInstalled> fakes;
 };
 
 }  // namespace app::test

@@ -8,6 +8,7 @@
 
 #include "../media/golden.h"
 #include "cross_sell_road.h"
+#include "runtime/services/recording_alert.h"
 
 namespace app::test {
 namespace {
@@ -121,15 +122,17 @@ TEST_F(CrossSell, APictureThatFailsMovesOnToTheNextAdvertisement) {
 TEST_F(CrossSell, TheWebButtonOpensThePageOnlyAfterTheGate) {
     struct Case {
         const char* what;
-        int gate;
-        bool page;
+        bool right;
     };
-    for (const Case c : {Case{"a wrong answer closes the panel", 0, false}, Case{"the right one shows the page", 1, true}}) {
+    for (const Case c : {Case{"a wrong answer closes the panel", false}, Case{"the right one shows the page", true}}) {
         SCOPED_TRACE(c.what);
         launch();
         openLarge();
         tapOn(inArea("webButton"));
-        ASSERT_TRUE(fakes->gates->open());
+        ASSERT_TRUE(gate());
+        // On the menu screen, above the area.
+        EXPECT_EQ(gate()->parent(), &run->app());
+        EXPECT_GT(run->app().childIndex(gate().get()), run->app().childIndex(area().get()));
         // Made, listened to and off screen while the gate is up; the web button is disarmed.
         ASSERT_TRUE(view());
         EXPECT_TRUE(view()->listening());
@@ -137,14 +140,15 @@ TEST_F(CrossSell, TheWebButtonOpensThePageOnlyAfterTheGate) {
         EXPECT_FALSE(panel()->visible());
         EXPECT_FALSE(area()->webButton_but->handlersInstalled());
         EXPECT_TRUE(fakes->web->loads.empty());
-        // A second tap while the gate is up opens no second gate.
+        // A second request while the gate is up opens no second gate.
+        const auto first = gate();
         area()->clickedweb();
-        EXPECT_EQ(fakes->gates->opened, 1);
+        EXPECT_EQ(gate(), first);
 
-        fakes->gates->answer(c.gate);
-        EXPECT_FALSE(fakes->gates->open());
-        frame();
-        if (c.page) {
+        answerGate(c.right);
+        EXPECT_FALSE(gate());
+        EXPECT_FALSE(first->parent());
+        if (c.right) {
             ASSERT_TRUE(view());
             EXPECT_EQ(fakes->web->loads, std::vector<std::string>{area()->idAd->theURL});
             EXPECT_TRUE(view()->shown());
@@ -189,7 +193,8 @@ TEST_F(CrossSell, StorePagesOpenInTheStoreApps) {
         const char* opened;
     };
     const Case cases[] = {
-        {"https://play.google.com/store/apps/details?id=com.pellowin.farm", true, "market://details?id=com.pellowin.farm"},
+        {"https://play.google.com/store/apps/details?id=com.pellowin.farm", true,
+         "market://details?id=com.pellowin.farm"},
         {"http://www.amazon.com/Pellowin-Farm/dp/B00FARM123/ref=x", true, "amzn://apps/android?asin=B00FARM123"},
         // Without the store app, the store's own page in the browser.
         {"https://play.google.com/store/apps/details?id=com.pellowin.farm", false,
@@ -257,9 +262,12 @@ TEST_F(CrossSell, ALoadErrorWithTheAddressUnreachableRaisesTheAlert) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(logged("disconnected"));
-    EXPECT_TRUE(logged("Internet Unreachable"));
-    // The alert's OK.
-    panel()->cancelAlert();
+    // The host's dialog, with its OK.
+    rt::RecordingAlert& dialog = run->host().alert();
+    ASSERT_TRUE(dialog.onShow());
+    EXPECT_EQ(dialog.onShow()->title, "Internet Unreachable");
+    ASSERT_TRUE(dialog.answer(0));
+    run->advance(100);
     EXPECT_FALSE(view());
     EXPECT_FALSE(panel()->visible());
     EXPECT_TRUE(area()->webButton_but->handlersInstalled());
@@ -269,11 +277,13 @@ TEST_F(CrossSell, TheCoverClosingClosesThePageAndDisarmsTheButtons) {
     launch();
     openPage();
     ASSERT_TRUE(view());
-    main::myAlert->b_isAlertOn = true;
+    main::myAlert->showProblemConnecting();
+    ASSERT_TRUE(run->host().alert().onShow());
     run->app().checkTheTouchPointMenu(true);
     EXPECT_FALSE(view());
     EXPECT_FALSE(panel()->visible());
     EXPECT_FALSE(main::myAlert->b_isAlertOn);
+    EXPECT_FALSE(run->host().alert().onShow());
     EXPECT_FALSE(area()->back_buttong->handlersInstalled());
     EXPECT_FALSE(area()->webButton_but->handlersInstalled());
     run->app().checkTheTouchPointMenu(false);
@@ -286,11 +296,9 @@ TEST_F(CrossSell, AnInformationPanelLinkShowsAfterTheGateAndGivesThePanelBack) {
     auto info = run->app().msgGestureDiag;
     ASSERT_TRUE(info);
     info->showWebLink("https://www.pellowin.example/tips");
-    ASSERT_TRUE(fakes->gates->open());
+    ASSERT_TRUE(gate());
     EXPECT_TRUE(infoPanelShown());
-    fakes->gates->answer(1);
-    frame();
-    frame();
+    answerGate(true);
     EXPECT_EQ(fakes->web->loads, std::vector<std::string>{"https://www.pellowin.example/tips"});
     EXPECT_FALSE(infoPanelShown());
     EXPECT_FALSE(borderShown());

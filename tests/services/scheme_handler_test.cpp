@@ -30,8 +30,7 @@ TEST(SchemeHandler, TheDesktopAsksTheSystemForAHandlerOfAnyButWebSchemes) {
     const auto query = temp / "query";
     testing::writeFile(query, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"" + asked.string() +
                                   "\"\n[ \"$3\" = x-scheme-handler/market ] && echo store.desktop\nexit 0\n");
-    for (const auto& script : {handler, query})
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    for (const auto& script : {handler, query}) std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     DesktopSystem system({}, handler.string(), query.string());
 
     EXPECT_TRUE(system.openAddress("market://details?id=x"));
@@ -39,8 +38,7 @@ TEST(SchemeHandler, TheDesktopAsksTheSystemForAHandlerOfAnyButWebSchemes) {
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().find("no handler for amzn"), std::string::npos) << refused.error();
     EXPECT_TRUE(system.openAddress("https://www.example.com/"));
-    EXPECT_EQ(testing::readFile(asked),
-              "query default x-scheme-handler/market\nquery default x-scheme-handler/amzn\n");
+    EXPECT_EQ(testing::readFile(asked), "query default x-scheme-handler/market\nquery default x-scheme-handler/amzn\n");
 
     DesktopSystem noQuery({}, handler.string(), (temp / "missing-query").string());
     EXPECT_FALSE(noQuery.openAddress("market://details?id=x"));

@@ -38,7 +38,8 @@ Result<WebAddressParts> parseWebAddress(std::string_view address) {
     const std::string text(address);
     // Any scheme is parsed (store and app schemes too); none is guessed for a bare name.
     const CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME);
-    if (rc != CURLUE_OK) return Result<WebAddressParts>::failure(std::string("not an address: ") + curl_url_strerror(rc));
+    if (rc != CURLUE_OK)
+        return Result<WebAddressParts>::failure(std::string("not an address: ") + curl_url_strerror(rc));
     WebAddressParts parts;
     parts.scheme = lower(part(url.get(), CURLUPART_SCHEME));
     parts.host = lower(part(url.get(), CURLUPART_HOST));
