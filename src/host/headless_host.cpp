@@ -19,6 +19,7 @@ rt::Result<std::unique_ptr<HeadlessHost>> HeadlessHost::create(HostSetup setup, 
     b.clock = std::make_unique<rt::VirtualClock>();
     b.system = std::move(system);
     b.headless = true;
+    b.webHelper = host->setup().webHelper;
     const auto sounds = host->setup().installDir / "sounds";
     b.sound = [sounds](rt::Stage& stage) { return rt::SoundSystem::forVirtualClock(sounds, stage.clock().nowUs()); };
     if (auto s = host->start(std::move(b), entry); !s) return s;

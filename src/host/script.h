@@ -16,6 +16,9 @@
 //   sounds                  prints "sound name=N pos=MS volume=V repeats=R" for each voice
 //                           playing now, in the order they started, or "sounds none"
 //   camera VIEW             the virtual camera sees open, closed, dark or R,G,B
+//   webLink ADDRESS         the scripted web view's page follows a link to ADDRESS
+//   webFail ADDRESS [WHY]   loading ADDRESS ("*": any) fails from now on
+//   web                     prints the scripted web view's state ("web address=... ")
 //   quit
 //
 // Blank lines and lines starting with "#" are ignored. Coordinates are display pixels.
@@ -46,6 +49,9 @@ struct ScriptCommand {
         Setting,
         Sounds,
         Camera,
+        WebLink,
+        WebFail,
+        Web,
         Quit
     };
     Kind kind = Kind::Wait;
@@ -53,8 +59,11 @@ struct ScriptCommand {
     double ms = 0;
     int touchId = 0;
     int keyCode = 0;
-    std::string text;  // type: the text; screenshot: the file; setting: the name; camera: the view
-    int line = 0;      // 1-based line in the script
+    // type: the text; screenshot: the file; setting: the name; camera: the view; webLink and
+    // webFail: the address
+    std::string text;
+    std::string why;  // webFail: the reason
+    int line = 0;     // 1-based line in the script
 };
 
 using Script = std::vector<ScriptCommand>;

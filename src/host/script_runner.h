@@ -34,6 +34,10 @@ public:
     virtual rt::Result<std::string> settingText(const std::string& name);
     // The "camera VIEW" command; a failure when the host has no virtual camera.
     virtual rt::Status showOnCamera(const std::string& view);
+    // The scripted web view's "webLink", "webFail" and "web"; failures when the host has none.
+    virtual rt::Status followWebLink(const std::string& address);
+    virtual rt::Status failWebLoads(const std::string& address, const std::string& why);
+    virtual rt::Result<std::string> webText();
     virtual void requestQuit() = 0;
     virtual bool quitRequested() const = 0;
     // The clock time of the script's time 0 (by default, now).

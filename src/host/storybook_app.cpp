@@ -41,6 +41,7 @@ AppEntry storybookAppEntry(StorybookAppOptions options) {
         platform.sound = &host.sound;
         platform.renderer = &host.renderer;
         platform.camera = host.camera;
+        platform.makeWebView = host.makeWebView;
         platform.packages = packages;
         platform.http = std::make_shared<rt::HttpClient>(host.stage.completions());
         platform.worker = std::make_shared<rt::BackgroundWorker>();
