@@ -33,6 +33,8 @@ BrowserWindow::BrowserWindow(Send send, unsigned long parentWindow)
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), TRUE);
     gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), TRUE);
     gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
+    // Shown over the app, it leaves the keyboard with the app until it is clicked.
+    gtk_window_set_focus_on_map(GTK_WINDOW(window_), FALSE);
     // The app closes the view; a window manager's close only hides it until then.
     g_signal_connect(window_, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
     g_signal_connect(window_, "realize", G_CALLBACK(onRealize), this);
@@ -67,24 +69,43 @@ BrowserWindow::~BrowserWindow() {
 
 void BrowserWindow::handle(const WebMessage& c) {
     switch (c.kind) {
-    case Kind::Load:
-        provisional_ = true;
-        webkit_web_view_load_uri(view_, c.address.c_str());
-        break;
-    case Kind::Back: webkit_web_view_go_back(view_); break;
-    case Kind::Forward: webkit_web_view_go_forward(view_); break;
-    case Kind::Stop: webkit_web_view_stop_loading(view_); break;
-    case Kind::Place:
-        gtk_window_move(GTK_WINDOW(window_), c.x, c.y);
-        // GTK takes no empty window; an empty rectangle is shown as one pixel.
-        gtk_widget_set_size_request(window_, std::max(1, c.width), std::max(1, c.height));
-        gtk_window_resize(GTK_WINDOW(window_), std::max(1, c.width), std::max(1, c.height));
-        break;
-    case Kind::Show: gtk_widget_show_all(window_); break;
-    case Kind::Hide: gtk_widget_hide(window_); break;
-    case Kind::Allow: answer(c.id, true); break;
-    case Kind::Cancel: answer(c.id, false); break;
-    default: break;
+        case Kind::Load:
+            provisional_ = true;
+            webkit_web_view_load_uri(view_, c.address.c_str());
+            break;
+        case Kind::Back:
+            if (!webkit_web_view_can_go_back(view_)) break;
+            provisional_ = true;
+            webkit_web_view_go_back(view_);
+            break;
+        case Kind::Forward:
+            if (!webkit_web_view_can_go_forward(view_)) break;
+            provisional_ = true;
+            webkit_web_view_go_forward(view_);
+            break;
+        case Kind::Stop:
+            webkit_web_view_stop_loading(view_);
+            break;
+        case Kind::Place:
+            gtk_window_move(GTK_WINDOW(window_), c.x, c.y);
+            // GTK takes no empty window; an empty rectangle is shown as one pixel.
+            gtk_widget_set_size_request(window_, std::max(1, c.width), std::max(1, c.height));
+            gtk_window_resize(GTK_WINDOW(window_), std::max(1, c.width), std::max(1, c.height));
+            break;
+        case Kind::Show:
+            gtk_widget_show_all(window_);
+            break;
+        case Kind::Hide:
+            gtk_widget_hide(window_);
+            break;
+        case Kind::Allow:
+            answer(c.id, true);
+            break;
+        case Kind::Cancel:
+            answer(c.id, false);
+            break;
+        default:
+            break;
     }
 }
 
@@ -92,10 +113,8 @@ void BrowserWindow::answer(std::uint64_t id, bool allow) {
     auto it = pending_.find(id);
     if (it == pending_.end()) return;  // already settled (the engine gave up on it)
     provisional_ = allow;
-    if (allow)
-        webkit_policy_decision_use(it->second);
-    else
-        webkit_policy_decision_ignore(it->second);
+    if (allow) webkit_policy_decision_use(it->second);
+    else webkit_policy_decision_ignore(it->second);
     g_object_unref(it->second);
     pending_.erase(it);
 }
@@ -113,8 +132,8 @@ void BrowserWindow::onRealize(GtkWidget* widget, gpointer self) {
     g_object_unref(parent);
 }
 
-gboolean BrowserWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                       WebKitPolicyDecisionType type, gpointer self) {
+gboolean BrowserWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                       gpointer self) {
     auto* b = static_cast<BrowserWindow*>(self);
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // the engine's own choice
     WebKitNavigationAction* action =
@@ -129,6 +148,7 @@ gboolean BrowserWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
         return TRUE;
     }
     std::uint64_t id = b->nextId_++;
+    b->provisional_ = true;
     g_object_ref(decision);
     b->pending_[id] = decision;
     WebMessage m = message(Kind::Navigating);

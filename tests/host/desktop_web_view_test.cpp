@@ -60,7 +60,8 @@ TEST(DesktopWebView, TheHelperWindowSitsOverTheStageFollowsTheWindowAndHidesWith
     view->setViewport({40, 60, 200, 100});
     view->setShown(true);
     view->load("file://" + page.string());
-    ASSERT_TRUE(runFor(host, [&] { return loaded; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(runFor(
+        host, [&] { return loaded; }, std::chrono::seconds(20)));
 
     // Where a point of the stage is on the screen now.
     auto screenAt = [&](int sx, int sy) {
@@ -84,8 +85,12 @@ TEST(DesktopWebView, TheHelperWindowSitsOverTheStageFollowsTheWindowAndHidesWith
         return screen && !near(screen->pixel(px, py), kPageColour);
     };
     // Inside the rectangle, near each corner; just outside it, the app.
-    EXPECT_TRUE(runFor(host, [&] { return pageShowsAt({{42, 62}, {237, 62}, {42, 157}, {237, 157}, {140, 110}}); },
-                       std::chrono::seconds(10)));
+    EXPECT_TRUE(runFor(
+        host,
+        [&] {
+            return pageShowsAt({{42, 62}, {237, 62}, {42, 157}, {237, 157}, {140, 110}});
+        },
+        std::chrono::seconds(10)));
     for (auto [sx, sy] : {std::pair{37, 110}, {243, 110}, {140, 57}, {140, 163}}) EXPECT_TRUE(pageGoneAt(sx, sy));
 
     // The app window moves: the page moves with it.
@@ -103,13 +108,20 @@ TEST(DesktopWebView, TheHelperWindowSitsOverTheStageFollowsTheWindowAndHidesWith
 
     // Hidden with the app's window; back with it.
     SDL_HideWindow(host.window());
-    EXPECT_TRUE(runFor(host, [&] { return pageGoneAt(140, 110); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(runFor(
+        host, [&] { return pageGoneAt(140, 110); }, std::chrono::seconds(10)));
     SDL_ShowWindow(host.window());
-    EXPECT_TRUE(runFor(host, [&] { return pageShowsAt({{140, 110}}); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(runFor(
+        host,
+        [&] {
+            return pageShowsAt({{140, 110}});
+        },
+        std::chrono::seconds(10)));
 
     // Off screen when the app says so, and gone with the view.
     view->setShown(false);
-    EXPECT_TRUE(runFor(host, [&] { return pageGoneAt(140, 110); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(runFor(
+        host, [&] { return pageGoneAt(140, 110); }, std::chrono::seconds(10)));
     view.reset();
 }
 

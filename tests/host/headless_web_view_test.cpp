@@ -25,7 +25,9 @@ struct SampleWithWebView {
                 return a.find("refused") == std::string::npos;
             };
             l.loaded = [this](const std::string& a) { heard.push_back("loaded " + a); };
-            l.loadError = [this](const std::string& a, const std::string& why) { heard.push_back("error " + a + " " + why); };
+            l.loadError = [this](const std::string& a, const std::string& why) {
+                heard.push_back("error " + a + " " + why);
+            };
             view->setListener(std::move(l));
             view->setViewport({0, 0, 480, 756});
             view->setShown(true);
@@ -52,11 +54,11 @@ TEST(HeadlessWebView, TheScriptFollowsLinksFailsLoadsAndReadsTheViewsState) {
               "web address=http://maker.example/two shown=1 viewport=0,0,480,756 back=1 forward=0\n"
               "web address=http://maker.example/two shown=1 viewport=0,0,480,756 back=1 forward=0\n"
               "web address=http://maker.example/two shown=1 viewport=0,0,480,756 back=1 forward=0\n");
-    EXPECT_EQ(app.heard, (std::vector<std::string>{"changing http://maker.example/", "loaded http://maker.example/",
-                                                   "changing http://maker.example/two", "loaded http://maker.example/two",
-                                                   "changing http://refused.example/",
-                                                   "changing http://maker.example/three",
-                                                   "error http://maker.example/three offline now"}));
+    EXPECT_EQ(app.heard,
+              (std::vector<std::string>{"changing http://maker.example/", "loaded http://maker.example/",
+                                        "changing http://maker.example/two", "loaded http://maker.example/two",
+                                        "changing http://refused.example/", "changing http://maker.example/three",
+                                        "error http://maker.example/three offline now"}));
 
     // Once the view is gone the commands say so and stop the script.
     app.view.reset();

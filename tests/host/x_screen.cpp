@@ -11,8 +11,8 @@ std::shared_ptr<rt::PixelImage> grabXScreen(const std::string& display) {
     Window root = DefaultRootWindow(d);
     XWindowAttributes a{};
     XGetWindowAttributes(d, root, &a);
-    XImage* image = XGetImage(d, root, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(d, root, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
     std::shared_ptr<rt::PixelImage> out;
     if (image) {
         out = rt::PixelImage::make(a.width, a.height);

@@ -44,13 +44,19 @@ struct Heard {
         };
         l.addressChanged = [this](const std::string& a) { lines.push_back("address " + a); };
         l.loaded = [this](const std::string& a) { lines.push_back("loaded " + a); };
-        l.loadError = [this](const std::string& a, const std::string& why) { lines.push_back("error " + a + " " + why); };
+        l.loadError = [this](const std::string& a, const std::string& why) {
+            lines.push_back("error " + a + " " + why);
+        };
         l.historyChanged = [this](bool b, bool f) {
             lines.push_back(std::string("history ") + (b ? "1" : "0") + (f ? "1" : "0"));
         };
         return l;
     }
     bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    // Where the line was heard; past the end when it was not.
+    std::size_t indexOf(const std::string& line) const {
+        return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
+    }
     bool hasPrefix(const std::string& prefix) const {
         return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.rfind(prefix, 0) == 0; });
     }
@@ -94,22 +100,34 @@ TEST(WebViewHelperFaults, AHelperThatCannotStartDiesOrHangsIsALoadError) {
     const auto silent = (tmp.path() / "silent.sh").string();
     std::ofstream(silent) << "#!/bin/sh\nexec sleep 60\n";
     std::filesystem::permissions(silent, std::filesystem::perms::owner_all);
-    const std::pair<std::string, std::string> cases[] = {
+    struct Case {
+        std::string program;
+        std::string why;
+        std::chrono::milliseconds answerTimeout = 20s;
+    };
+    const Case cases[] = {
         {"/nonexistent/storybook-web", "could not start"},
         {"/bin/false", "the browser helper ended"},
-        {silent, "stopped answering"},
+        {silent, "stopped answering", 400ms},
+        {kHelper, "cannot open the display"},
     };
-    for (const auto& [program, why] : cases) {
+    // No display for the real helper here.
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    for (const auto& [program, why, answerTimeout] : cases) {
         Heard h;
         WebHelperOptions o;
         o.program = program;
-        o.answerTimeout = 400ms;
+        o.answerTimeout = answerTimeout;
         auto view = makeHelperWebView(h.queue, o);
         view->setListener(h.listener());
         view->load("http://127.0.0.1:1/");
         ASSERT_TRUE(h.waitFor([&] { return h.hasPrefix("error "); }, 10s)) << program;
         EXPECT_EQ(h.lines.front().rfind("error http://127.0.0.1:1/ ", 0), 0u) << h.all();
         EXPECT_NE(h.lines.front().find(why), std::string::npos) << program << ": " << h.all();
+        // Once: the helper's end after its own words is no second error.
+        h.waitFor([] { return false; }, 300ms);
+        EXPECT_EQ(h.lines.size(), 1u) << h.all();
         // The view goes on refusing, politely and later, never from inside load().
         h.lines.clear();
         view->load("http://127.0.0.1:1/again");
@@ -138,10 +156,11 @@ protected:
         });
         // A page that follows a link by itself, to the address in its query.
         r.Get("/go", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content("<html><body style='background:#ffcc88'><h1>Going</h1><script>setTimeout(function(){"
-                            "location.href='" +
-                                req.get_param_value("to") + "';}, 50);</script></body></html>",
-                            "text/html");
+            res.set_content(
+                "<html><body style='background:#ffcc88'><h1>Going</h1><script>setTimeout(function(){"
+                "location.href='" +
+                    req.get_param_value("to") + "';}, 50);</script></body></html>",
+                "text/html");
         });
         // A page that does not come until the test lets it.
         r.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
@@ -201,7 +220,7 @@ TEST_F(WebViewHelper, APageAsksFirstThenReportsItsAddressAndLoaded) {
     EXPECT_EQ(h.queue.inFlight(), 0u);
 }
 
-TEST_F(WebViewHelper, AFollowedLinkIsCancelledOrLetThroughAndBackAndForwardAct) {
+TEST_F(WebViewHelper, AFollowedLinkIsAskedFirstAndCancelledOrLetThrough) {
     Heard h;
     // The page's link to another host is refused; the same link on this host is let through.
     h.answers = {{otherHost("/"), false}};
@@ -211,30 +230,47 @@ TEST_F(WebViewHelper, AFollowedLinkIsCancelledOrLetThroughAndBackAndForwardAct) 
     ASSERT_TRUE(h.waitForLine("changing " + otherHost("/one.html"))) << h.all();
     ASSERT_TRUE(h.waitForLine("loaded " + refused));
     // Nothing changed after the refusal.
-    std::this_thread::sleep_for(300ms);
-    h.queue.drain();
+    h.waitFor([] { return false; }, 300ms);
     EXPECT_EQ(view->currentAddress(), refused);
-    EXPECT_FALSE(h.hasPrefix("address " + otherHost("")));
+    EXPECT_FALSE(h.hasPrefix("address " + otherHost(""))) << h.all();
+    EXPECT_EQ(h.queue.inFlight(), 0u);
 
     h.lines.clear();
-    const std::string first = url("/go?to=/one.html");
-    view->load(first);
+    view->load(url("/go?to=/one.html"));
     ASSERT_TRUE(h.waitForLine("loaded " + url("/one.html"))) << h.all();
     EXPECT_TRUE(h.has("changing " + url("/one.html")));
+    EXPECT_TRUE(h.has("address " + url("/one.html")));
     EXPECT_TRUE(h.waitFor([&] { return view->canGoBack(); }, 5s));
+}
+
+TEST_F(WebViewHelper, BackAndForwardAskReportTheHistoryAndAct) {
+    Heard h;
+    auto view = makeView(h);
+    view->goBack();  // nothing to go back to: nothing happens, nothing is awaited
+    EXPECT_EQ(h.queue.inFlight(), 0u);
+    view->load(url("/one.html"));
+    ASSERT_TRUE(h.waitForLine("loaded " + url("/one.html"))) << h.all();
+    view->load(url("/one.html?two"));
+    ASSERT_TRUE(h.waitForLine("loaded " + url("/one.html?two"))) << h.all();
+    ASSERT_TRUE(h.waitFor([&] { return view->canGoBack(); }, 5s)) << h.all();
     EXPECT_FALSE(view->canGoForward());
 
     h.lines.clear();
-    view->stopLoading();
     view->goBack();
-    ASSERT_TRUE(h.waitFor([&] { return view->canGoForward() && view->currentAddress() == first; })) << h.all();
-    EXPECT_TRUE(h.has("history 11") || h.has("history 01")) << h.all();
+    ASSERT_TRUE(h.waitForLine("loaded " + url("/one.html"))) << h.all();
+    // Asked before the address changed.
+    EXPECT_LT(h.indexOf("changing " + url("/one.html")), h.indexOf("address " + url("/one.html"))) << h.all();
+    EXPECT_TRUE(h.has("address " + url("/one.html")));
+    EXPECT_TRUE(h.has("history 01")) << h.all();
+    EXPECT_TRUE(!view->canGoBack() && view->canGoForward());
 
-    // Back on the page that goes on by itself: stop it, then go forward again.
-    view->stopLoading();
+    h.lines.clear();
     view->goForward();
-    ASSERT_TRUE(h.waitFor([&] { return !view->canGoForward() && view->currentAddress() == url("/one.html"); }))
-        << h.all();
+    ASSERT_TRUE(h.waitForLine("loaded " + url("/one.html?two"))) << h.all();
+    EXPECT_TRUE(h.has("changing " + url("/one.html?two")));
+    EXPECT_TRUE(h.has("history 10")) << h.all();
+    EXPECT_EQ(view->currentAddress(), url("/one.html?two"));
+    EXPECT_EQ(h.queue.inFlight(), 0u);
 }
 
 TEST_F(WebViewHelper, APortThatRefusesIsALoadError) {

@@ -29,7 +29,9 @@ struct Recorder {
         };
         l.addressChanged = [this](const std::string& a) { heard.push_back("address " + a); };
         l.loaded = [this](const std::string& a) { heard.push_back("loaded " + a); };
-        l.loadError = [this](const std::string& a, const std::string& why) { heard.push_back("error " + a + " " + why); };
+        l.loadError = [this](const std::string& a, const std::string& why) {
+            heard.push_back("error " + a + " " + why);
+        };
         l.historyChanged = [this](bool b, bool f) {
             heard.push_back(std::string("history ") + (b ? "1" : "0") + (f ? "1" : "0"));
         };
@@ -96,14 +98,16 @@ TEST(ScriptedWebView, BehavesAsTheHelperDoes) {
          "address=http://a/2 shown=0 viewport=0,0,0,0 back=1 forward=0"},
         {"a new page from back in the history drops the pages ahead",
          {"load http://a/1", "link http://a/2", "link http://a/3", "back", "back", "link http://a/4"},
-         "", "address=http://a/4 shown=0 viewport=0,0,0,0 back=1 forward=0"},
+         "",
+         "address=http://a/4 shown=0 viewport=0,0,0,0 back=1 forward=0"},
         {"back on the first page and forward on the last do nothing",
          {"load http://a/1", "back", "forward"},
          "changing http://a/1\naddress http://a/1\nloaded http://a/1\n",
          "address=http://a/1 shown=0 viewport=0,0,0,0 back=0 forward=0"},
         {"a failing address is an error and keeps the page",
          {"load http://a/1", "fail http://down/", "link http://down/"},
-         "changing http://a/1\naddress http://a/1\nloaded http://a/1\nchanging http://down/\nerror http://down/ refused\n",
+         "changing http://a/1\naddress http://a/1\nloaded http://a/1\nchanging http://down/\nerror http://down/ "
+         "refused\n",
          "address=http://a/1 shown=0 viewport=0,0,0,0 back=0 forward=0"},
         {"* fails every address",
          {"fail *", "load http://a/1"},
@@ -111,7 +115,8 @@ TEST(ScriptedWebView, BehavesAsTheHelperDoes) {
          "address= shown=0 viewport=0,0,0,0 back=0 forward=0"},
         {"an address with a space is escaped on the web line",
          {"load http://a/x%20y", "link http://a/b c"},
-         "", "address=http://a/b%20c shown=0 viewport=0,0,0,0 back=1 forward=0"},
+         "",
+         "address=http://a/b%20c shown=0 viewport=0,0,0,0 back=1 forward=0"},
     };
     for (const auto& c : cases) {
         Recorder r;

@@ -20,9 +20,9 @@ public:
         if (access(program.c_str(), X_OK) != 0) return program + " is not installed (Debian package xvfb)";
         int fds[2];
         if (pipe(fds) != 0) return "no pipe";
-        const bool started = server_.start({program, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                                            "-nolisten", "tcp", "-noreset"},
-                                           {}, folder + "/xvfb.out", folder + "/xvfb.err");
+        const bool started = server_.start(
+            {program, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
+            folder + "/xvfb.out", folder + "/xvfb.err");
         close(fds[1]);
         std::string number;
         if (started) {

@@ -94,6 +94,7 @@ private:
     bool canGoBack_ = false, canGoForward_ = false;
     std::string address_;
     std::string loading_;
+    bool ready_ = false;
     bool failed_ = false;
     std::string failure_;
     bool closed_ = false;
@@ -163,8 +164,7 @@ void HelperCore::shutdown() {
         if (done == 0) {
             Log::instance().write("web view: the browser helper did not close in time and is killed");
             ::kill(pid_, SIGKILL);
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
         }
     }
     if (reader_.joinable()) {
@@ -242,10 +242,8 @@ void HelperCore::deliver(std::function<void(HelperCore&)> fn, bool settling) {
         if (auto core = weak.lock(); core && !core->closed_) fn(*core);
     };
     std::lock_guard lock(mutex_);
-    if (settling && awaiting_.open())
-        awaiting_.complete(std::move(run));
-    else
-        queue_.post(std::move(run));
+    if (settling && awaiting_.open()) awaiting_.complete(std::move(run));
+    else queue_.post(std::move(run));
 }
 
 void HelperCore::awaitAnswer() {
@@ -271,42 +269,48 @@ bool HelperCore::send(const WebMessage& message) {
 
 void HelperCore::handle(const WebMessage& m) {
     switch (m.kind) {
-    case Kind::Navigating: {
-        auto ask = listener_.addressChanging;
-        bool allow = ask ? ask(m.address) : true;
-        if (closed_) return;
-        WebMessage answer = command(allow ? Kind::Allow : Kind::Cancel);
-        answer.id = m.id;
-        if (allow) {
-            loading_ = m.address;
-            awaitAnswer();
+        case Kind::Ready:
+            ready_ = true;
+            break;
+        case Kind::Navigating: {
+            auto ask = listener_.addressChanging;
+            bool allow = ask ? ask(m.address) : true;
+            if (closed_) return;
+            WebMessage answer = command(allow ? Kind::Allow : Kind::Cancel);
+            answer.id = m.id;
+            if (allow) {
+                loading_ = m.address;
+                awaitAnswer();
+            }
+            send(answer);
+            break;
         }
-        send(answer);
-        break;
-    }
-    case Kind::Address: {
-        address_ = m.address;
-        if (auto fn = listener_.addressChanged) fn(m.address);
-        break;
-    }
-    case Kind::Loaded: {
-        loading_.clear();
-        if (auto fn = listener_.loaded) fn(m.address);
-        break;
-    }
-    case Kind::Error: {
-        loading_.clear();
-        if (auto fn = listener_.loadError) fn(m.address, m.why);
-        break;
-    }
-    case Kind::History: {
-        if (canGoBack_ == m.canGoBack && canGoForward_ == m.canGoForward) break;
-        canGoBack_ = m.canGoBack;
-        canGoForward_ = m.canGoForward;
-        if (auto fn = listener_.historyChanged) fn(canGoBack_, canGoForward_);
-        break;
-    }
-    default: break;
+        case Kind::Address: {
+            address_ = m.address;
+            if (auto fn = listener_.addressChanged) fn(m.address);
+            break;
+        }
+        case Kind::Loaded: {
+            loading_.clear();
+            if (auto fn = listener_.loaded) fn(m.address);
+            break;
+        }
+        case Kind::Error: {
+            // Before it is ready, an error is the helper's own: it could not start (no display).
+            if (!ready_) return helperGone(m.why);
+            loading_.clear();
+            if (auto fn = listener_.loadError) fn(m.address, m.why);
+            break;
+        }
+        case Kind::History: {
+            if (canGoBack_ == m.canGoBack && canGoForward_ == m.canGoForward) break;
+            canGoBack_ = m.canGoBack;
+            canGoForward_ = m.canGoForward;
+            if (auto fn = listener_.historyChanged) fn(canGoBack_, canGoForward_);
+            break;
+        }
+        default:
+            break;
     }
 }
 

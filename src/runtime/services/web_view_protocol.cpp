@@ -108,27 +108,32 @@ std::string formatWebMessage(const WebMessage& m) {
         line += w;
     };
     switch (m.kind) {
-    case Kind::Load:
-    case Kind::Address:
-    case Kind::Loaded: word(escapeWebWord(m.address)); break;
-    case Kind::Navigating:
-        word(std::to_string(m.id));
-        word(escapeWebWord(m.address));
-        break;
-    case Kind::Error:
-        word(escapeWebWord(m.address));
-        word(escapeWebWord(m.why));
-        break;
-    case Kind::Allow:
-    case Kind::Cancel: word(std::to_string(m.id)); break;
-    case Kind::Place:
-        for (int v : {m.x, m.y, m.width, m.height}) word(std::to_string(v));
-        break;
-    case Kind::History:
-        word(m.canGoBack ? "1" : "0");
-        word(m.canGoForward ? "1" : "0");
-        break;
-    default: break;
+        case Kind::Load:
+        case Kind::Address:
+        case Kind::Loaded:
+            word(escapeWebWord(m.address));
+            break;
+        case Kind::Navigating:
+            word(std::to_string(m.id));
+            word(escapeWebWord(m.address));
+            break;
+        case Kind::Error:
+            word(escapeWebWord(m.address));
+            word(escapeWebWord(m.why));
+            break;
+        case Kind::Allow:
+        case Kind::Cancel:
+            word(std::to_string(m.id));
+            break;
+        case Kind::Place:
+            for (int v : {m.x, m.y, m.width, m.height}) word(std::to_string(v));
+            break;
+        case Kind::History:
+            word(m.canGoBack ? "1" : "0");
+            word(m.canGoForward ? "1" : "0");
+            break;
+        default:
+            break;
     }
     return line;
 }
@@ -158,25 +163,34 @@ std::optional<WebMessage> parseWebMessage(std::string_view line, std::string* wh
     };
     bool ok = true;
     switch (m.kind) {
-    case Kind::Load:
-    case Kind::Address:
-    case Kind::Loaded: ok = text(words[1], m.address); break;
-    case Kind::Navigating: ok = parseNumber(words[1], m.id) && text(words[2], m.address); break;
-    case Kind::Error: ok = text(words[1], m.address) && text(words[2], m.why); break;
-    case Kind::Allow:
-    case Kind::Cancel: ok = parseNumber(words[1], m.id); break;
-    case Kind::Place:
-        ok = parseNumber(words[1], m.x) && parseNumber(words[2], m.y) && parseNumber(words[3], m.width) &&
-             parseNumber(words[4], m.height) && m.width >= 0 && m.height >= 0;
-        break;
-    case Kind::History:
-        for (int i : {1, 2}) ok = ok && (words[i] == "0" || words[i] == "1");
-        if (ok) {
-            m.canGoBack = words[1] == "1";
-            m.canGoForward = words[2] == "1";
-        }
-        break;
-    default: break;
+        case Kind::Load:
+        case Kind::Address:
+        case Kind::Loaded:
+            ok = text(words[1], m.address);
+            break;
+        case Kind::Navigating:
+            ok = parseNumber(words[1], m.id) && text(words[2], m.address);
+            break;
+        case Kind::Error:
+            ok = text(words[1], m.address) && text(words[2], m.why);
+            break;
+        case Kind::Allow:
+        case Kind::Cancel:
+            ok = parseNumber(words[1], m.id);
+            break;
+        case Kind::Place:
+            ok = parseNumber(words[1], m.x) && parseNumber(words[2], m.y) && parseNumber(words[3], m.width) &&
+                 parseNumber(words[4], m.height) && m.width >= 0 && m.height >= 0;
+            break;
+        case Kind::History:
+            for (int i : {1, 2}) ok = ok && (words[i] == "0" || words[i] == "1");
+            if (ok) {
+                m.canGoBack = words[1] == "1";
+                m.canGoForward = words[2] == "1";
+            }
+            break;
+        default:
+            break;
     }
     if (!ok) return fail(why, "a bad word in \"" + std::string(command->name) + "\"");
     return m;

@@ -41,10 +41,10 @@ struct WebMessage {
         Pong
     };
     Kind kind = Kind::Ready;
-    std::string address;         // load, navigating, address, loaded, error
-    std::string why;             // error
-    std::uint64_t id = 0;        // navigating, allow, cancel
-    int x = 0, y = 0, width = 0, height = 0;  // place
+    std::string address;                           // load, navigating, address, loaded, error
+    std::string why;                               // error
+    std::uint64_t id = 0;                          // navigating, allow, cancel
+    int x = 0, y = 0, width = 0, height = 0;       // place
     bool canGoBack = false, canGoForward = false;  // history
 };
 
