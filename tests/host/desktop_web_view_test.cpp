@@ -43,7 +43,10 @@ TEST(DesktopWebView, TheHelperWindowSitsOverTheStageFollowsTheWindowAndHidesWith
     setenv("DISPLAY", x.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const auto page = tmp.write("page.html", "<html><body style='margin:0;background:#88ccff'></body></html>");
+    // A line of text near the top, clear of the points the test reads.
+    const auto page = tmp.write("page.html",
+                                "<html><body style='margin:0;background:#88ccff'><p style='margin:0;padding:12px "
+                                "20px;font:15px sans-serif;color:#224'>A web page</p></body></html>");
 
     auto created = DesktopHost::create(setupFor(320, 480, tmp / "data"), libraryEntry("sample/sample.lib", "main"));
     unsetenv("SDL_VIDEODRIVER");

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "host_fixture.h"
+#include "services/xvfb_server.h"
 
 namespace host::test {
 namespace {
 
 // The sample with a web view the entry makes and loads, as the app's panel would.
 struct SampleWithWebView {
+    std::string firstPage = "http://maker.example/";
     std::unique_ptr<rt::WebView> view;
     std::vector<std::string> heard;
 
@@ -31,7 +33,7 @@ struct SampleWithWebView {
             view->setListener(std::move(l));
             view->setViewport({0, 0, 480, 756});
             view->setShown(true);
-            view->load("http://maker.example/");
+            view->load(firstPage);
             return root;
         };
     }
@@ -83,6 +85,26 @@ TEST(HeadlessWebView, WithTheRealHelperTheScriptedCommandsAreRefused) {
         EXPECT_NE(s.error().find("the web view is the browser helper"), std::string::npos) << s.error();
     }
     app.view.reset();
+}
+
+// The real helper on the headless host: a page in flight is work in flight, so it lands
+// before the virtual clock moves, on the first frames, however long WebKit takes.
+TEST(HeadlessWebView, TheRealHelpersPageLandsWithoutVirtualTime) {
+    TempFolder tmp;
+    rt::testing::XvfbServer x;
+    if (auto why = x.start(tmp.path().string()); !why.empty()) GTEST_SKIP() << why;
+    setenv("DISPLAY", x.display().c_str(), 1);
+    SampleWithWebView app;
+    app.firstPage = "file://" + tmp.write("page.html", "<html><body>a page</body></html>").string();
+    HostSetup setup = setupFor(320, 480, tmp / "data");
+    setup.webHelper = true;
+    auto h = headless(setup, app.entry());
+    ASSERT_TRUE(h && app.view);
+    ASSERT_TRUE(runText(*h, "wait 50\n"));
+    EXPECT_EQ(app.heard, (std::vector<std::string>{"changing " + app.firstPage, "loaded " + app.firstPage}));
+    EXPECT_EQ(app.view->currentAddress(), app.firstPage);
+    app.view.reset();
+    unsetenv("DISPLAY");
 }
 
 }  // namespace
