@@ -40,8 +40,9 @@ struct Recorder {
     void settle() {
         while (queue.queued() > 0) queue.drain();
     }
-    // Runs the steps ("load A", "link A", "back", "forward", "refuse A", "fail A"), each
-    // settled before the next, and gives what was heard.
+    // Runs the steps ("load A", "link A", "back", "forward", "refuse A", "fail A", and
+    // "load-stop A" / "link-stop A": stopped at once), each settled before the next, and
+    // gives what was heard.
     std::string run(const std::vector<std::string>& steps) {
         for (const auto& step : steps) {
             // The address is the rest of the step, spaces and all.
@@ -53,6 +54,14 @@ struct Recorder {
             }
             if (verb == "back") view->goBack();
             if (verb == "forward") view->goForward();
+            if (verb == "load-stop") {
+                view->load(address);
+                view->stopLoading();
+            }
+            if (verb == "link-stop") {
+                EXPECT_TRUE(web.followLink(address));
+                view->stopLoading();
+            }
             if (verb == "refuse") refused.push_back(address);
             if (verb == "fail") web.failLoads(address, "refused");
             settle();
@@ -102,6 +111,10 @@ TEST(ScriptedWebView, BehavesAsTheHelperDoes) {
          "address=http://a/4 shown=0 viewport=0,0,0,0 back=1 forward=0"},
         {"back on the first page and forward on the last do nothing",
          {"load http://a/1", "back", "forward"},
+         "changing http://a/1\naddress http://a/1\nloaded http://a/1\n",
+         "address=http://a/1 shown=0 viewport=0,0,0,0 back=0 forward=0"},
+        {"a stopped load or link does not happen",
+         {"load http://a/1", "load-stop http://a/2", "link-stop http://a/3"},
          "changing http://a/1\naddress http://a/1\nloaded http://a/1\n",
          "address=http://a/1 shown=0 viewport=0,0,0,0 back=0 forward=0"},
         {"a failing address is an error and keeps the page",

@@ -38,8 +38,6 @@ WebMessage command(Kind kind) {
 // The lines that settle what the view was waiting for.
 bool settles(Kind kind) { return kind == Kind::Navigating || kind == Kind::Loaded || kind == Kind::Error; }
 
-class HelperProcess;
-
 // Everything of one view; shared with the completions in flight, which find it closed once
 // the view has gone.
 class HelperCore : public std::enable_shared_from_this<HelperCore> {
@@ -181,7 +179,6 @@ void HelperCore::shutdown() {
 }
 
 void HelperCore::readLoop() {
-    std::weak_ptr<HelperCore> weak = weak_from_this();
     auto lastHeard = SteadyClock::now();
     bool pinged = false;
     std::string pending;

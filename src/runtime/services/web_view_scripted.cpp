@@ -1,5 +1,6 @@
 #include "runtime/services/web_view_scripted.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -58,6 +59,8 @@ public:
         closed = true;
         listener = {};
     }
+    // The steps still to come (an ask, an arrival, a load's end) do not happen.
+    void stop() { ++generation_; }
 
 private:
     void arrive(const std::string& address, std::optional<std::size_t> entry) {
@@ -87,12 +90,13 @@ private:
     }
 
     void later(std::function<void(ScriptedCore&)> fn) {
-        shared_->queue.post([weak = weak_from_this(), fn = std::move(fn)] {
-            if (auto core = weak.lock(); core && !core->closed) fn(*core);
+        shared_->queue.post([weak = weak_from_this(), fn = std::move(fn), generation = generation_] {
+            if (auto core = weak.lock(); core && !core->closed && core->generation_ == generation) fn(*core);
         });
     }
 
     std::shared_ptr<ScriptedWeb::Shared> shared_;
+    std::uint64_t generation_ = 0;
 };
 
 namespace {
@@ -112,8 +116,7 @@ public:
     void goForward() override {
         if (core_->canGoForward()) core_->navigate(core_->history[core_->at + 1], core_->at + 1);
     }
-    // Every step lands at the next drain, so there is never a load to stop.
-    void stopLoading() override {}
+    void stopLoading() override { core_->stop(); }
     bool canGoBack() const override { return core_->canGoBack(); }
     bool canGoForward() const override { return core_->canGoForward(); }
     std::string currentAddress() const override { return core_->address(); }
