@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -321,6 +324,41 @@ TEST_F(WebViewHelper, DestroyingTheViewMidLoadEndsTheHelperAndSilencesTheListene
     h.waitFor([] { return false; }, 300ms);
     EXPECT_TRUE(h.lines.empty()) << h.all();
     EXPECT_EQ(h.queue.inFlight(), 0u);
+}
+
+// The helper never outlives the app: when the app dies its input closes, and it ends.
+TEST_F(WebViewHelper, TheHelperEndsByItselfWhenItsInputCloses) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], 0);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], 1);
+    pid_t pid = -1;
+    char* argv[] = {const_cast<char*>(kHelper.c_str()), nullptr};
+    ASSERT_EQ(::posix_spawn(&pid, kHelper.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pair[1]);
+    // It has started once it says so.
+    std::string said;
+    pollfd p{pair[0], POLLIN, 0};
+    while (said.find('\n') == std::string::npos && ::poll(&p, 1, 20000) > 0) {
+        char buffer[64];
+        ssize_t n = ::read(pair[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(said, "ready\n");
+    ::close(pair[0]);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 500 && (done = ::waitpid(pid, &status, WNOHANG)) == 0; ++i) std::this_thread::sleep_for(10ms);
+    if (done == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    EXPECT_EQ(done, pid) << "the helper was still running 5 s after its input closed";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
