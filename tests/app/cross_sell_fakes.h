@@ -103,13 +103,14 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// Installs the stand-in view for as long as it lives.
+// Installs the stand-in view for as long as it lives, in the place of the host's.
 struct FakeWebInstalled {
-    FakeWebInstalled() {
+    FakeWebInstalled() : hosts(appPlatform::get().makeWebView) {
         appPlatform::get().makeWebView = [w = web] { return std::make_unique<FakeWebView>(w); };
     }
-    ~FakeWebInstalled() { appPlatform::get().makeWebView = nullptr; }
+    ~FakeWebInstalled() { appPlatform::get().makeWebView = hosts; }
     std::shared_ptr<FakeWeb> web = std::make_shared<FakeWeb>();
+    rt::WebViewMaker hosts;
 };
 
 }  // namespace app::test
