@@ -206,7 +206,7 @@ void crossCellMenu::problemLoading() {
 
 void crossCellMenu::OpenClose(bool closed) {
     if (closed) {
-        if (auto panel = webController()) panel->destroy(true);
+        if (auto panel = webController(); panel && panel->isOpen()) panel->destroy(true);
         addEvents(false);
     } else {
         addEvents(true);
@@ -216,7 +216,7 @@ void crossCellMenu::OpenClose(bool closed) {
 void crossCellMenu::destroy() {
     if (destroyed_) return;
     showStep_.remove();
-    if (auto panel = webController()) panel->destroy(true);
+    if (auto panel = webController(); panel && panel->isOpen()) panel->destroy(true);
     addEvents(false);
     destroyed_ = true;
     for (auto* button : {&but_addg, &back_buttong, &webButton_but}) {

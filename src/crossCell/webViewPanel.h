@@ -65,7 +65,8 @@ public:
 
     // The web view's rectangle, in screen pixels, on this device.
     rt::WebViewport viewport() const;
-    bool pageShown() const { return visible() && webView != nullptr; }
+    // A web view or a gate is up.
+    bool isOpen() const { return webView != nullptr || thebabygate != nullptr; }
 
 private:
     bool addressChanging(const std::string& address);
