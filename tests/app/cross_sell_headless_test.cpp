@@ -35,16 +35,18 @@ TEST_F(CrossSellOnTheHeadlessHost, APageStaysOnTheMakersSitesAndAStorePageLeaves
     start();
     openPage();
     frame();
-    EXPECT_EQ(web(), "web address=http://www.pellowin.example/apps/bedtime-stories shown=1 viewport=0,0,480,727 "
-                     "back=0 forward=0");
+    EXPECT_EQ(web(),
+              "web address=http://www.pellowin.example/apps/bedtime-stories shown=1 viewport=0,0,480,727 "
+              "back=0 forward=0");
     link("https://help.pellowin.example/faq");
     EXPECT_EQ(web(), "web address=https://help.pellowin.example/faq shown=1 viewport=0,0,480,727 back=1 forward=0");
     // Back and forward act on the history, and forward's look follows it.
     auto forward = std::dynamic_pointer_cast<rt::Clip>(panel()->childByName("buttonForward"));
     tapOn(panel()->childByName("buttonBack"));
     frame();
-    EXPECT_EQ(web(), "web address=http://www.pellowin.example/apps/bedtime-stories shown=1 viewport=0,0,480,727 "
-                     "back=0 forward=1");
+    EXPECT_EQ(web(),
+              "web address=http://www.pellowin.example/apps/bedtime-stories shown=1 viewport=0,0,480,727 "
+              "back=0 forward=1");
     EXPECT_EQ(forward->currentLabel(), "up");
     tapOn(forward);
     frame();
