@@ -10,15 +10,12 @@
 #include "runtime/services/web_view.h"
 
 namespace rt {
-class NativeAlert;
-}
-
-namespace rt {
 class BackgroundWorker;
 class Camera;
 class DeviceInfo;
 class HttpClient;
 class InstallFolder;
+class NativeAlert;
 class Packages;
 class PrivateFolder;
 class Renderer;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "runtime/base/log.h"
 #include "runtime/display/stage.h"
@@ -17,6 +18,13 @@ namespace host {
 
 namespace {
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// storybook-alert, in the folder of the running program.
+std::string alertHelperPath() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ((ec ? std::filesystem::path(".") : self.parent_path()) / "storybook-alert").string();
+}
 }  // namespace
 
 rt::Result<std::unique_ptr<DesktopHost>> DesktopHost::create(HostSetup setup, const AppEntry& entry) {
@@ -33,7 +41,10 @@ rt::Result<std::unique_ptr<DesktopHost>> DesktopHost::create(HostSetup setup, co
     Backends b;
     b.clock = std::make_unique<rt::RealClock>();
     b.system = std::make_unique<rt::DesktopSystem>([self] { self->requestQuit(); });
-    b.alert = [](rt::Stage& stage) { return std::make_unique<rt::DesktopAlert>(stage.completions()); };
+    b.alert = [](rt::Stage& stage) {
+        return std::make_unique<rt::DesktopAlert>(stage.completions(),
+                                                  rt::DesktopAlert::helperProgram(alertHelperPath()));
+    };
     b.webHelper = true;
     const auto sounds = host->setup().installDir / "sounds";
     b.sound = [sounds](rt::Stage& stage) { return rt::SoundSystem::forDevice(sounds, stage.completions()); };

@@ -106,8 +106,8 @@ TEST_F(Alerts, TheDialogsReportsRunTheMatchingCallbackOnceAfterClearingBoth) {
         bool twoButtons;
         const char* code;
         const char* level;
-        const char* ran;     // which callback ran
-        bool cleared;        // both callbacks are gone afterwards
+        const char* ran;  // which callback ran
+        bool cleared;     // both callbacks are gone afterwards
     };
     const Case cases[] = {
         {"the first button", true, "CLICK", "0", "first", true},
@@ -121,9 +121,9 @@ TEST_F(Alerts, TheDialogsReportsRunTheMatchingCallbackOnceAfterClearingBoth) {
         std::string ran;
         nativeAlert& alert = nativeAlert::getInstance();
         if (c.twoButtons)
-            alert.showAlert("t", "m", "Yes", [&] { ran += "first"; }, "No", [&] { ran += "second"; });
-        else
-            alert.showAlert("t", "m", "OK", [&] { ran += "first"; });
+            alert.showAlert(
+                "t", "m", "Yes", [&] { ran += "first"; }, "No", [&] { ran += "second"; });
+        else alert.showAlert("t", "m", "OK", [&] { ran += "first"; });
         EXPECT_EQ(dialog.onShow()->buttons.size(), c.twoButtons ? 2u : 1u);
         alert.onStatus(c.code, c.level);
         EXPECT_EQ(ran, c.ran);
@@ -133,7 +133,8 @@ TEST_F(Alerts, TheDialogsReportsRunTheMatchingCallbackOnceAfterClearingBoth) {
 
 TEST_F(Alerts, TheDialogsButtonReachesItsCallbackThroughTheReport) {
     std::string ran;
-    nativeAlert::getInstance().showAlert("t", "m", "Yes", [&] { ran += "first"; }, "No", [&] { ran += "second"; });
+    nativeAlert::getInstance().showAlert(
+        "t", "m", "Yes", [&] { ran += "first"; }, "No", [&] { ran += "second"; });
     ASSERT_TRUE(dialog.answer(1));
     frame();
     EXPECT_EQ(ran, "second");

@@ -1,14 +1,16 @@
-// The alert dialog's two back ends: the desktop one with a stand-in for SDL's blocking
-// message box (the main thread goes on; the outcome comes through the completion queue,
-// unless the dialog was dismissed, replaced or its facility has gone), and the recording one.
+// The alert dialog's two back ends: the desktop one with a stand-in for its blocking helper
+// (the main thread goes on; the outcome comes through the completion queue, unless the
+// dialog was dismissed, replaced or its facility has gone; dismissing takes the dialog
+// away), and the recording one.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <deque>
+#include <map>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,43 +23,68 @@
 namespace rt {
 namespace {
 
-// A message box that stays up until the test answers it.
+// Message boxes that stay up until the test answers them, known by their titles (the
+// dialogs' threads may start in any order).
 class blockingBox {
 public:
     // A test that failed half way leaves no dialog thread waiting on a box that has gone.
     ~blockingBox() {
-        for (auto& p : promises_) try {
-                p.set_value(Status::failure("the test ended"));
-            } catch (const std::future_error&) {
-            }
+        std::vector<std::string> titles;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& [title, promise] : promises_) titles.push_back(title);
+        }
+        for (const std::string& title : titles) answer(title, Status::failure("the test ended"));
     }
     DesktopAlert::Presenter presenter() {
-        return [this](const AlertDialog& d) -> Result<int> {
-            std::future<Result<int>> answer;
+        return [this](const AlertDialog& d, DesktopAlert::Cancel& cancel) -> Result<int> {
+            std::future<Result<int>> pending;
             {
                 std::lock_guard lock(mutex_);
-                seen_.push_back(d.title);
-                answer = promises_.emplace_back().get_future();
+                pending = promises_[d.title].get_future();
             }
-            return answer.get();
+            // Taking the dialog away ends it, as ending the helper does.
+            cancel.set([this, title = d.title] {
+                if (answer(title, Status::failure("taken away"))) {
+                    std::lock_guard lock(mutex_);
+                    takenAway_.insert(title);
+                }
+            });
+            Result<int> pressed = pending.get();
+            cancel.set({});
+            return pressed;
         };
     }
-    // Answers the n-th dialog shown, once it is up.
-    void answer(std::size_t n, Result<int> pressed) {
-        for (int i = 0; i < 2000 && shownCount() <= n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Answers the dialog once it is up; false when it was answered or taken away before.
+    bool answer(const std::string& title, Result<int> pressed) {
+        for (int i = 0; i < 2000 && !shown(title); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::lock_guard lock(mutex_);
-        ASSERT_LT(n, promises_.size());
-        promises_[n].set_value(std::move(pressed));
+        auto it = promises_.find(title);
+        if (it == promises_.end() || !answered_.insert(title).second) return false;
+        it->second.set_value(std::move(pressed));
+        return true;
     }
-    std::size_t shownCount() {
-        std::lock_guard lock(mutex_);
-        return seen_.size();
+    // Whether the dialog was taken away, once that has happened (within 2 s).
+    bool takenAway(const std::string& title) {
+        for (int i = 0; i < 2000; ++i) {
+            {
+                std::lock_guard lock(mutex_);
+                if (takenAway_.count(title)) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
 
 private:
+    bool shown(const std::string& title) {
+        std::lock_guard lock(mutex_);
+        return promises_.count(title) != 0;
+    }
+
     std::mutex mutex_;
-    std::vector<std::string> seen_;
-    std::deque<std::promise<Result<int>>> promises_;
+    std::map<std::string, std::promise<Result<int>>> promises_;
+    std::set<std::string> answered_, takenAway_;
 };
 
 class DesktopAlertTest : public ::testing::Test {
@@ -79,22 +106,22 @@ TEST_F(DesktopAlertTest, ShowReturnsAtOnceAndTheButtonComesThroughTheQueue) {
     DesktopAlert alert(queue, box.presenter());
     alert.show(dialog("one"), record);
     EXPECT_TRUE(alert.showing());
-    box.answer(0, 1);
+    box.answer("one", 1);
     land();
     EXPECT_EQ(outcomes, std::vector<int>{1});
     EXPECT_FALSE(alert.showing());
 }
 
-TEST_F(DesktopAlertTest, ADismissedOrReplacedDialogsAnswerIsDropped) {
+TEST_F(DesktopAlertTest, ADismissedOrReplacedDialogIsTakenAwayAndItsAnswerDropped) {
     DesktopAlert alert(queue, box.presenter());
     alert.show(dialog("dismissed"), record);
     alert.dismiss();
     EXPECT_FALSE(alert.showing());
     alert.show(dialog("replaced"), record);
     alert.show(dialog("kept"), record);
-    box.answer(0, 0);
-    box.answer(1, 0);
-    box.answer(2, 1);
+    EXPECT_TRUE(box.takenAway("dismissed"));
+    EXPECT_TRUE(box.takenAway("replaced"));
+    EXPECT_TRUE(box.answer("kept", 1));
     land();
     EXPECT_EQ(outcomes, std::vector<int>{1});
 }
@@ -104,7 +131,7 @@ TEST_F(DesktopAlertTest, ABoxThatCannotShowIsLoggedAndAnswersNothing) {
     Log::instance().clearMemory();
     DesktopAlert alert(queue, box.presenter());
     alert.show(dialog("broken"), record);
-    box.answer(0, Status::failure("no display"));
+    box.answer("broken", Status::failure("no display"));
     land();
     EXPECT_TRUE(outcomes.empty());
     EXPECT_TRUE(Log::instance().contains("no display"));
@@ -116,7 +143,7 @@ TEST_F(DesktopAlertTest, AnAnswerAfterTheFacilityHasGoneRunsNothing) {
     auto alert = std::make_unique<DesktopAlert>(queue, box.presenter());
     alert->show(dialog("orphan"), record);
     alert.reset();
-    box.answer(0, 0);
+    EXPECT_TRUE(box.takenAway("orphan")) << "the facility took its dialog away when it went";
     land();
     EXPECT_TRUE(outcomes.empty());
 }
