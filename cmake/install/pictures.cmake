@@ -14,7 +14,15 @@ set(STORYBOOK_PICTURES
   "books/qe/ad4/thumbnailad403.png|bedtimeStoriesAd.lib|thumbnail|120x90|2.4"
   "books/qe/ad4/largead401.png|bedtimeStoriesAd.lib|largeClass1|320x480|1"
   "books/qe/ad4/largead402.png|bedtimeStoriesAd.lib|largeClass2|320x533.3333|1.5"
-  "books/qe/ad4/largead403.png|bedtimeStoriesAd.lib|largeClass3|320x426.6667|2.4")
+  "books/qe/ad4/largead403.png|bedtimeStoriesAd.lib|largeClass3|320x426.6667|2.4"
+  "books/qe/ad6/thumbnailad601.png|farmFriendsAd.lib|thumbnail|120x90|1"
+  "books/qe/ad6/thumbnailad602.png|farmFriendsAd.lib|thumbnail|120x90|1.5"
+  "books/qe/ad6/largead601.png|farmFriendsAd.lib|largeClass1|320x480|1"
+  "books/qe/ad6/largead602.png|farmFriendsAd.lib|largeClass2|320x533.3333|1.5"
+  "books/qe/ad7/thumbnailad701.png|bathTimeAd.lib|thumbnail|120x90|1"
+  "books/qe/ad7/thumbnailad702.png|bathTimeAd.lib|thumbnail|120x90|1.5"
+  "books/qe/ad7/largead701.png|bathTimeAd.lib|largeClass1|320x480|1"
+  "books/qe/ad7/largead702.png|bathTimeAd.lib|largeClass2|320x533.3333|1.5")
 
 set(STORYBOOK_PICTURE_FILES)
 foreach(entry ${STORYBOOK_PICTURES})

@@ -11,6 +11,8 @@
 #include "runtime/services/desktop_alert.h"
 #include "runtime/services/desktop_system.h"
 #include "runtime/services/virtual_camera.h"
+#include "runtime/services/web_view_screen.h"
+#include "host/x11_window_id.h"
 
 namespace host {
 
@@ -43,11 +45,16 @@ rt::Result<std::unique_ptr<DesktopHost>> DesktopHost::create(HostSetup setup, co
         return std::make_unique<rt::DesktopAlert>(stage.completions(),
                                                   rt::DesktopAlert::helperProgram(alertHelperPath()));
     };
+    b.webHelper = true;
     const auto sounds = host->setup().installDir / "sounds";
     b.sound = [sounds](rt::Stage& stage) { return rt::SoundSystem::forDevice(sounds, stage.completions()); };
     if (auto s = host->start(std::move(b), entry); !s) return s;
     host->input_ = std::make_unique<SdlInput>(host->stage());
+    // On X11 the helper's window is made transient for this one, so that a window manager
+    // keeps it above the app and with it.
+    host->webScreen()->setParentWindow(x11WindowId(host->window_));
     host->fitToWindow();
+    host->placeWebViews();
     host->present();
     return host;
 }
@@ -83,7 +90,10 @@ rt::Status DesktopHost::openWindow() {
 void DesktopHost::handle(const SDL_Event& e) {
     // A window resized, or moved to a screen of another density, is fitted anew before any
     // pointer event after it is placed.
-    if (e.type == SDL_WINDOWEVENT) fitToWindow();
+    if (e.type == SDL_WINDOWEVENT) {
+        fitToWindow();
+        placeWebViews();
+    }
     // F3 turns the virtual camera between the open room and the green of a closed cover.
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat && virtualCamera()) {
         auto* camera = virtualCamera();
@@ -117,6 +127,23 @@ void DesktopHost::fitToWindow() {
     if (!rescaled) return;
     renderer().setStageScale(fit_.scale);
     renderer().renderStage(stage(), frame_);
+}
+
+void DesktopHost::placeWebViews() {
+    rt::WebViewScreen* screen = webScreen();
+    if (!screen) return;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    // The screen counts in points, the fit in the window's pixels.
+    rt::WebViewScreen::Geometry g;
+    g.stageX = x + static_cast<int>(std::lround(fit_.x / fit_.pixelsPerPointX));
+    g.stageY = y + static_cast<int>(std::lround(fit_.y / fit_.pixelsPerPointY));
+    g.scale = fit_.scale / fit_.pixelsPerPointX;
+    g.shown = (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+    const auto& old = screen->geometry();
+    if (g.stageX == old.stageX && g.stageY == old.stageY && g.scale == old.scale && g.shown == old.shown) return;
+    screen->setGeometry(g);
 }
 
 void DesktopHost::runUntil(std::int64_t clockUs) {

@@ -44,6 +44,9 @@ private:
     // Places the stage in the window as it is now; a new scale draws the frame again at
     // once, so the window is never shown a stretched picture.
     void fitToWindow();
+    // Tells the browser helper's windows where the stage is on the screen and whether the
+    // window shows.
+    void placeWebViews();
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowPresenter> presenter_;

@@ -25,6 +25,7 @@ rt::Result<std::unique_ptr<HeadlessHost>> HeadlessHost::create(HostSetup setup, 
         self->recordingAlert_ = alert.get();
         return alert;
     };
+    b.webHelper = host->setup().webHelper;
     const auto sounds = host->setup().installDir / "sounds";
     b.sound = [sounds](rt::Stage& stage) { return rt::SoundSystem::forVirtualClock(sounds, stage.clock().nowUs()); };
     if (auto s = host->start(std::move(b), entry); !s) return s;

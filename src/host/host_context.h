@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/state_line.h"
+#include "runtime/services/web_view.h"
 
 namespace rt {
 class Camera;
@@ -40,6 +41,8 @@ struct HostContext {
     rt::Camera* camera = nullptr;
     // The system's alert dialog.
     rt::NativeAlert* alert = nullptr;
+    // Makes the in-app web view: the browser helper, or the headless host's scripted stand-in.
+    rt::WebViewMaker makeWebView;
     // One of the app's settings by name, for the script's "setting" command; the app sets
     // it. Nothing for a name it does not know.
     std::function<std::optional<std::string>(const std::string& name)> settingReader;

@@ -99,6 +99,7 @@ rt::Result<HostOptions> parseHostOptions(const std::vector<std::string>& args) {
         } else if (name == "--camera") o.camera = value;
         else if (name == "--headless") s = flag(o.headless);
         else if (name == "--engineering") s = flag(o.engineering);
+        else if (name == "--web-helper") s = flag(o.webHelper);
         else if (name == "--help" || name == "-h") s = flag(o.help);
         else if (name == "--version") s = flag(o.version);
         else return rt::Status::failure("unknown option \"" + a + "\"");
@@ -127,6 +128,8 @@ std::string usageText() {
            "  --update-server URL the update server's base address for this run\n"
            "  --camera DEVICE     the camera: a V4L2 device, virtual or none (default: the first\n"
            "                      capture device; none on the headless host)\n"
+           "  --web-helper        headless: the in-app web view is the real browser helper, not\n"
+           "                      the scripted stand-in (needs a display)\n"
            "  --library FILE      show this library instead of the app, relative to the install folder\n"
            "                      (default sample/sample.lib; the app runs when neither this nor\n"
            "                      --symbol is given and main.lib is installed)\n"

@@ -33,6 +33,9 @@ struct HostOptions {
     // The camera: "virtual", "none" or a device path; unset: the first capture device on
     // the desktop, none on the headless host.
     std::optional<std::string> camera;
+    // The headless host's web view is the real browser helper instead of the scripted
+    // stand-in (the desktop always has the helper).
+    bool webHelper = false;
     bool help = false;
     bool version = false;
 };

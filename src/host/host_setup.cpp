@@ -47,6 +47,7 @@ rt::Result<HostSetup> resolveSetup(const HostOptions& o, const std::filesystem::
     s.library = o.library;
     s.symbol = o.symbol;
     s.camera = o.camera;
+    s.webHelper = o.webHelper;
     return s;
 }
 

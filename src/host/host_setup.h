@@ -22,6 +22,9 @@ struct HostSetup {
     std::vector<std::string> launchArgs;
     std::string library, symbol;
     std::optional<std::string> camera;  // as HostOptions::camera
+    bool webHelper = false;             // as HostOptions::webHelper
+    // The browser helper program; empty: the one beside the program (or installed).
+    std::filesystem::path webHelperProgram;
 };
 
 // The folder the running program is in ("" when it cannot be told).

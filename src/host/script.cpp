@@ -38,6 +38,9 @@ constexpr Verb kVerbs[] = {
     {"camera", Kind::Camera, "camera open|closed|dark|R,G,B"},
     {"alert", Kind::Alert, "alert"},
     {"answerAlert", Kind::AnswerAlert, "answerAlert 0|1"},
+    {"webLink", Kind::WebLink, "webLink ADDRESS"},
+    {"webFail", Kind::WebFail, "webFail ADDRESS|* [WHY]"},
+    {"web", Kind::Web, "web"},
     {"quit", Kind::Quit, "quit"},
 };
 
@@ -166,6 +169,21 @@ rt::Result<std::optional<ScriptCommand>> parseScriptLine(std::string_view line) 
             if (args != 1 || (w[1] != "0" && w[1] != "1")) return usage("answerAlert takes a button, 0 or 1");
             c.button = w[1] == "1" ? 1 : 0;
             break;
+        case Kind::WebLink:
+            if (args != 1) return usage("webLink takes one address");
+            c.text = std::string(w[1]);
+            break;
+        case Kind::WebFail: {
+            if (args < 1) return usage("webFail needs an address");
+            c.text = std::string(w[1]);
+            // The reason is the rest of the line as written.
+            auto rest = line.substr(static_cast<std::size_t>(w[1].data() - line.data()) + w[1].size());
+            auto start = rest.find_first_not_of(" \t");
+            std::string_view why = start == std::string_view::npos ? std::string_view() : rest.substr(start);
+            while (!why.empty() && isSpace(why.back())) why.remove_suffix(1);
+            c.why = why.empty() ? "the page could not be loaded" : std::string(why);
+            break;
+        }
         case Kind::Setting:
             if (args != 1) return usage("setting takes one name");
             c.text = std::string(w[1]);
@@ -175,6 +193,7 @@ rt::Result<std::optional<ScriptCommand>> parseScriptLine(std::string_view line) 
         case Kind::State:
         case Kind::Sounds:
         case Kind::Alert:
+        case Kind::Web:
         case Kind::Quit:
             if (args != 0) return usage(std::string(verb->name) + " takes no arguments");
             break;

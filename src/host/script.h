@@ -19,6 +19,9 @@
 //   alert                   prints the alert dialog on show ("alert title=... message=...
 //                           button0=... [button1=...]") or "alert none"
 //   answerAlert N           taps button N (0 or 1) of the alert dialog on show
+//   webLink ADDRESS         the scripted web view's page follows a link to ADDRESS
+//   webFail ADDRESS [WHY]   loading ADDRESS ("*": any) fails from now on
+//   web                     prints the scripted web view's state ("web address=... ")
 //   quit
 //
 // Blank lines and lines starting with "#" are ignored. Coordinates are display pixels.
@@ -51,6 +54,9 @@ struct ScriptCommand {
         Camera,
         Alert,
         AnswerAlert,
+        WebLink,
+        WebFail,
+        Web,
         Quit
     };
     Kind kind = Kind::Wait;
@@ -58,9 +64,12 @@ struct ScriptCommand {
     double ms = 0;
     int touchId = 0;
     int keyCode = 0;
-    int button = 0;    // answerAlert: the button
-    std::string text;  // type: the text; screenshot: the file; setting: the name; camera: the view
-    int line = 0;      // 1-based line in the script
+    int button = 0;  // answerAlert: the button
+    // type: the text; screenshot: the file; setting: the name; camera: the view; webLink and
+    // webFail: the address
+    std::string text;
+    std::string why;  // webFail: the reason
+    int line = 0;     // 1-based line in the script
 };
 
 using Script = std::vector<ScriptCommand>;

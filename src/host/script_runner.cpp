@@ -75,6 +75,16 @@ public:
             case Kind::AnswerAlert:
                 if (auto s = host_.answerAlert(c.button); !s) return s;
                 break;
+            case Kind::WebLink:
+                return host_.followWebLink(c.text);
+            case Kind::WebFail:
+                return host_.failWebLoads(c.text, c.why);
+            case Kind::Web: {
+                auto text = host_.webText();
+                if (!text) return text.status();
+                out_ << text.value() << '\n' << std::flush;
+                break;
+            }
             case Kind::Quit:
                 host_.requestQuit();
                 break;
@@ -129,6 +139,14 @@ rt::Status ScriptHost::showOnCamera(const std::string& view) {
     (void)view;
     return rt::Status::failure("this host has no virtual camera");
 }
+
+rt::Status ScriptHost::followWebLink(const std::string&) { return rt::Status::failure("this host has no web view"); }
+
+rt::Status ScriptHost::failWebLoads(const std::string&, const std::string&) {
+    return rt::Status::failure("this host has no web view");
+}
+
+rt::Result<std::string> ScriptHost::webText() { return rt::Status::failure("this host has no web view"); }
 
 rt::Status runScript(ScriptHost& host, const Script& script, std::string_view name, std::ostream& out) {
     Runner runner(host, out);

@@ -38,6 +38,10 @@ public:
     virtual std::string alertText();
     // The "answerAlert N" command: taps button N of the dialog on show.
     virtual rt::Status answerAlert(int button);
+    // The scripted web view's "webLink", "webFail" and "web"; failures when the host has none.
+    virtual rt::Status followWebLink(const std::string& address);
+    virtual rt::Status failWebLoads(const std::string& address, const std::string& why);
+    virtual rt::Result<std::string> webText();
     virtual void requestQuit() = 0;
     virtual bool quitRequested() const = 0;
     // The clock time of the script's time 0 (by default, now).

@@ -20,6 +20,9 @@
 #include "runtime/services/native_alert.h"
 #include "runtime/services/private_folder.h"
 #include "runtime/services/system.h"
+#include "runtime/services/web_view_helper.h"
+#include "runtime/services/web_view_scripted.h"
+#include "runtime/services/web_view_screen.h"
 
 namespace host {
 
@@ -111,6 +114,17 @@ rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
                                                   *renderer_, setup_.launchArgs, state_, backends.headless});
     context_->camera = camera_.get();
     context_->alert = alert_.get();
+    if (backends.webHelper) {
+        webScreen_ = std::make_shared<rt::WebViewScreen>();
+        rt::WebHelperOptions web;
+        web.program =
+            setup_.webHelperProgram.empty() ? rt::findWebHelper(programFolder()) : setup_.webHelperProgram.string();
+        web.screen = webScreen_;
+        context_->makeWebView = [&queue = stage_->completions(), web] { return rt::makeHelperWebView(queue, web); };
+    } else {
+        scriptedWeb_ = std::make_shared<rt::ScriptedWeb>(stage_->completions());
+        context_->makeWebView = scriptedWeb_->maker();
+    }
     state_.add("frame", [this] { return root_ ? std::to_string(root_->currentFrame()) : std::string("0"); });
     state_.add("label", [this] { return root_ ? root_->currentLabel() : std::string(); });
 
@@ -136,6 +150,27 @@ rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
             std::to_string(static_cast<int>(std::lround(stage_->frameRate()))) + " frames a second, device " +
             setup_.device.name + " (" + setup_.device.osDescription + ")");
     return {};
+}
+
+namespace {
+rt::Status noScriptedWeb() {
+    return rt::Status::failure("the web view is the browser helper; the web commands need the scripted stand-in");
+}
+}  // namespace
+
+rt::Status StorybookHost::followWebLink(const std::string& address) {
+    return scriptedWeb_ ? scriptedWeb_->followLink(address) : noScriptedWeb();
+}
+
+rt::Status StorybookHost::failWebLoads(const std::string& address, const std::string& why) {
+    if (!scriptedWeb_) return noScriptedWeb();
+    scriptedWeb_->failLoads(address, why);
+    return {};
+}
+
+rt::Result<std::string> StorybookHost::webText() {
+    if (!scriptedWeb_) return noScriptedWeb();
+    return scriptedWeb_->stateText();
 }
 
 rt::Result<std::string> StorybookHost::settingText(const std::string& name) {

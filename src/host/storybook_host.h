@@ -29,6 +29,8 @@ class SoundSystem;
 class Stage;
 class System;
 class VirtualCamera;
+class ScriptedWeb;
+class WebViewScreen;
 }  // namespace rt
 
 namespace host {
@@ -48,6 +50,10 @@ public:
     rt::Result<std::string> settingText(const std::string& name) override;
     // The script's "camera" command: what the virtual camera sees.
     rt::Status showOnCamera(const std::string& view) override;
+    // The scripted web view's commands; failures with the browser helper.
+    rt::Status followWebLink(const std::string& address) override;
+    rt::Status failWebLoads(const std::string& address, const std::string& why) override;
+    rt::Result<std::string> webText() override;
     void requestQuit() override { quit_ = true; }
     bool quitRequested() const override { return quit_; }
 
@@ -81,6 +87,8 @@ protected:
         // The alert dialog, made once the stage exists (its outcomes go through the queue).
         std::function<std::unique_ptr<rt::NativeAlert>(rt::Stage&)> alert;
         bool headless = false;
+        // The web view is the browser helper (else the scripted stand-in).
+        bool webHelper = false;
     };
     // Makes the stage and the services and runs the entry; then runs the stage's first
     // frame, puts the root clip on the stage (its frame 1 script runs) and draws the first
@@ -90,6 +98,8 @@ protected:
     virtual void frameDrawn() {}
     // Writes a picture as the display shows it: opaque, as over a black screen.
     static rt::Status writeScreenPicture(const rt::PixelImage& picture, const std::string& path);
+    // Where the browser helper's windows go; none with the scripted stand-in.
+    rt::WebViewScreen* webScreen() { return webScreen_.get(); }
 
     HostSetup setup_;
     rt::PixelImage frame_;
@@ -100,6 +110,9 @@ private:
     // Hands its pictures to the stage's completion queue, so it goes just before the stage.
     std::unique_ptr<rt::Camera> camera_;
     rt::VirtualCamera* virtualCamera_ = nullptr;
+    // The web view's back end: views made by the app share these with it.
+    std::shared_ptr<rt::ScriptedWeb> scriptedWeb_;
+    std::shared_ptr<rt::WebViewScreen> webScreen_;
     std::unique_ptr<rt::Renderer> renderer_;
     std::unique_ptr<rt::DeviceInfo> device_;
     std::unique_ptr<rt::PrivateFolder> dataFolder_;

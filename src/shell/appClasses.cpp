@@ -27,6 +27,7 @@
 #include "cover/closeAnimations.h"
 #include "crossCell/crossCellMenu.h"
 #include "crossCell/nativeAlert.h"
+#include "crossCell/webViewPanel.h"
 #include "crossCell/updater/updatingCrossSells.h"
 #include "info/playtipsloader.h"
 #include "info/showversionInfoFromScroller.h"
@@ -59,6 +60,7 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<ModeButton>("ModeButton");
     registry.add<closeAnimations>("closeAnimations");
     registry.add<crossCellMenu>("crossCellMenu");
+    registry.add<webViewPanel>("webViewPanel");
     registry.add<returnToMenuOption2>("returnToMenuOption2");
     registry.add<pageTurner>("pageTurner");
     registry.add(pageTurnArrow::previousSymbol, [](const rt::ClipInit& init) -> std::shared_ptr<rt::Clip> {

@@ -13,6 +13,7 @@
 #include "cover/closeAnimations.h"
 #include "cover/sensor.h"
 #include "crossCell/alertManager.h"
+#include "crossCell/crossCellMenu.h"
 #include "crossCell/updater/contentLoader.h"
 #include "crossCell/updater/updatingCrossSells.h"
 #include "info/ipadInfo.h"
@@ -148,6 +149,8 @@ main::~main() {
     backButControl.reset();
     but_readControl.reset();
     but_playControl.reset();
+    // The cross-sell area lets go of the updater and the alert manager before they go.
+    if (auto* panel = crossSellPanel()) panel->destroy();
     msgGestureDiag.reset();
     thePlayTipsLoader.reset();
     theplayVideo.reset();

@@ -71,6 +71,7 @@ void main::enterMommyMenu1() {
     msgGestureDiag->addToDisplay(childByName("mcSwapTabs"));
     msgGestureDiag->setcrossCellMenu(child<crossCellMenu>("thewebComponent"));
     msgGestureDiag->setup();
+    if (auto* panel = crossSellPanel()) panel->setup({theupdatingCrossSells.get(), myAlert.get(), msgGestureDiag});
 
     // For the rest of the run.
     if (!audioFinishedListener_)

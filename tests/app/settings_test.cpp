@@ -96,6 +96,9 @@ TEST_F(Settings, FirstRunKeepsEveryDefault) {
         {"iPhoneOnly", "false"},
         {"launchNum", "0"},
         {"AppID", "storybookandroid"},
+        {"makerWebDomain", "pellowin.example"},
+        {"parentWebDomain", "pellowin-family.example"},
+        {"makerWebPage", "https://www.pellowin.example/"},
     };
     std::vector<std::string> names;
     for (auto& [name, value] : defaults) names.push_back(name);

@@ -79,11 +79,12 @@ TEST_F(Startup, TheRoadToTheParentMenu) {
     EXPECT_FALSE(logged("download error timeout"));
     EXPECT_FALSE(run.app().downloadTimeout);
     EXPECT_EQ(globalSettings::bookToPlay, "menu");
-    // The panel sits where the placeholder was; nothing waits, so the snapshot has gone.
+    // The panel sits where the placeholder was; the snapshot goes once the advertisement's
+    // pictures show.
     ASSERT_TRUE(run.app().obj);
     EXPECT_EQ(run.app().obj->parent(), &run.app());
     EXPECT_FALSE(run.child("mcSwapTabs"));
-    EXPECT_FALSE(main::thedisplayPreloadImage->shown());
+    EXPECT_TRUE(run.advanceUntil([] { return !main::thedisplayPreloadImage->shown(); }, 1000));
     // Launched normally: no return-to-shelf button.
     EXPECT_FALSE(run.child("but_retShelf")->visible());
     EXPECT_FALSE(run.app().retShelfg);

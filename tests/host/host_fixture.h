@@ -33,6 +33,7 @@ inline HostSetup setupFor(int width, int height, const std::filesystem::path& da
     s.dataDir = dataDir;
     s.library = "sample/sample.lib";
     s.symbol = "main";
+    s.webHelperProgram = std::filesystem::path(STORYBOOK_BINARY_DIR) / "storybook-web";
     return s;
 }
 

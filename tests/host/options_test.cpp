@@ -33,7 +33,8 @@ TEST(HostOptions, EveryOptionIsTaken) {
                                "root",
                                "--update-server",
                                "http://127.0.0.1:8080/vododeror/infant",
-                               "--camera=virtual"});
+                               "--camera=virtual",
+                               "--web-helper"});
     ASSERT_TRUE(o) << o.error();
     EXPECT_EQ(o->width, 320);
     EXPECT_EQ(o->height, 480);
@@ -48,6 +49,7 @@ TEST(HostOptions, EveryOptionIsTaken) {
     EXPECT_EQ(o->symbol, "root");
     EXPECT_EQ(o->updateServer, "http://127.0.0.1:8080/vododeror/infant/");
     EXPECT_EQ(o->camera, "virtual");
+    EXPECT_TRUE(o->webHelper);
 }
 
 TEST(HostOptions, BadOptionsSayWhy) {

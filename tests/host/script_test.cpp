@@ -46,6 +46,9 @@ TEST(ScriptLine, GoodLinesMeanWhatTheySay) {
         {"camera closed", Kind::Camera, 0, 0, 0, 0, 0, 0, 0, "closed"},
         {"camera 100,130,80", Kind::Camera, 0, 0, 0, 0, 0, 0, 0, "100,130,80"},
         {"alert", Kind::Alert},
+        {"webLink http://a.example/b?c=1", Kind::WebLink, 0, 0, 0, 0, 0, 0, 0, "http://a.example/b?c=1"},
+        {"webFail * no network here", Kind::WebFail, 0, 0, 0, 0, 0, 0, 0, "*"},
+        {"web", Kind::Web},
         {"quit\r", Kind::Quit},
     };
     for (const auto& c : cases) {
@@ -63,6 +66,19 @@ TEST(ScriptLine, GoodLinesMeanWhatTheySay) {
         EXPECT_EQ(cmd.touchId, c.touchId);
         EXPECT_EQ(cmd.keyCode, c.keyCode);
         EXPECT_EQ(cmd.text, c.text);
+    }
+}
+
+TEST(ScriptLine, WebFailTakesTheRestOfTheLineAsItsReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"webFail http://a/  could not  connect ", "could not  connect"},
+        {"webFail web down", "down"},  // the address is no part of the reason
+        {"webFail http://a/", "the page could not be loaded"},
+    };
+    for (const auto& [line, why] : cases) {
+        auto parsed = parseScriptLine(line);
+        ASSERT_TRUE(parsed && parsed.value()) << line;
+        EXPECT_EQ(parsed.value()->why, why) << line;
     }
 }
 
@@ -107,6 +123,10 @@ TEST(ScriptLine, BadLinesSayWhy) {
         {"sounds all", "sounds takes no arguments"},
         {"quit 1", "quit takes no arguments"},
         {"camera", "camera takes one view"},
+        {"webLink", "webLink takes one address"},
+        {"webLink http://a/ http://b/", "webLink takes one address"},
+        {"webFail", "webFail needs an address"},
+        {"web now", "web takes no arguments"},
         {"camera open closed", "camera takes one view"},
         {"camera shut", "open, closed, dark or R,G,B"},
         {"camera 100,300,80", "open, closed, dark or R,G,B"},

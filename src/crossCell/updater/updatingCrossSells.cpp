@@ -200,6 +200,7 @@ void updatingCrossSells::problemError(const std::string& message, const std::str
 void updatingCrossSells::loadImagesForAd(const std::string& id, std::weak_ptr<crossSellScreen> screen) {
     theCrossSellCallback_ = std::move(screen);
     const std::string base = baseId(id);
+    theCrossSellCallbackId_ = base;
     auto entry = record(base);
     if (!entry) return;
     if (entry->imageLoadedCount < 2) {
@@ -219,7 +220,8 @@ void updatingCrossSells::updateDone(std::shared_ptr<rt::DisplayObject> loaded, c
     ++entry->imageLoadedCount;
     if (loaded) (small ? entry->imageSmallAdAsset : entry->imageLargeAdAsset) = loaded;
     if (definition) (small ? entry->imageSmallAdClass : entry->imageLargeAdClass) = definition;
-    if (entry->imageLoadedCount != 2) return;
+    // Pictures of an advertisement the screen no longer waits for tell it nothing.
+    if (entry->imageLoadedCount != 2 || entry->id != theCrossSellCallbackId_) return;
     auto waiting = theCrossSellCallback_.lock();
     theCrossSellCallback_.reset();
     if (waiting) waiting->adAssetsLoaded();

@@ -99,6 +99,8 @@ private:
     std::unique_ptr<downloader> thedownloader_;
     std::unique_ptr<updateManager> theupdateManager_;
     std::weak_ptr<crossSellScreen> theCrossSellCallback_;
+    // The advertisement whose pictures it waits for.
+    std::string theCrossSellCallbackId_;
     rt::CancelOnDestroy<rt::PendingRead> shippedRead_;
     int pictureFallBacks_ = 0;
     // Raised by each processing and fall-back: a processing loop that a report inside it

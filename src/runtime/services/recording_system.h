@@ -1,7 +1,9 @@
 #pragma once
 // The system facility of tests and the headless host: addresses are checked as on the
-// desktop and remembered instead of opened; a quit is counted and passed to the host.
+// desktop and remembered instead of opened; a quit is counted and passed to the host. Every
+// scheme has a handler unless a test says otherwise (setUnhandledSchemes).
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@ public:
 
     Status openAddress(std::string_view address) override {
         if (auto s = checkOutsideAddress(address); !s) return Status::failure("cannot open the address: " + s.error());
+        const std::string scheme = addressScheme(address);
+        if (std::find(unhandled_.begin(), unhandled_.end(), scheme) != unhandled_.end())
+            return Status::failure("cannot open the address: no handler for " + scheme + ": addresses");
         opened_.emplace_back(address);
         return Status::success();
     }
@@ -24,6 +29,8 @@ public:
         if (onQuit_) onQuit_();
     }
 
+    // Schemes (lower case) the system pretends to have no handler for.
+    void setUnhandledSchemes(std::vector<std::string> schemes) { unhandled_ = std::move(schemes); }
     // Every address opened, in order.
     const std::vector<std::string>& opened() const { return opened_; }
     int quitCount() const { return quitCount_; }
@@ -31,6 +38,7 @@ public:
 private:
     std::function<void()> onQuit_;
     std::vector<std::string> opened_;
+    std::vector<std::string> unhandled_;
     int quitCount_ = 0;
 };
 

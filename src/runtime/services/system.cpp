@@ -1,5 +1,7 @@
 #include "runtime/services/system.h"
 
+#include <algorithm>
+
 #include "runtime/services/safe_name.h"
 
 namespace rt {
@@ -26,6 +28,13 @@ Status checkOutsideAddress(std::string_view address) {
         if (c <= 0x20 || c == 0x7F)
             return Status::failure("the address " + quoteName(address) + " contains a space or control character");
     return Status::success();
+}
+
+std::string addressScheme(std::string_view address) {
+    std::string scheme(address.substr(0, std::min(address.find(':'), address.size())));
+    for (char& c : scheme)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return scheme;
 }
 
 }  // namespace rt

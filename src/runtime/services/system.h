@@ -14,7 +14,8 @@ class System {
 public:
     virtual ~System() = default;
     // Hands the address to the system's handler. Refused with a message when it is not an
-    // address (checkOutsideAddress).
+    // address (checkOutsideAddress) or when the system has no handler for its scheme (a
+    // store's "market:" without the store app), so that the caller can choose another way.
     virtual Status openAddress(std::string_view address) = 0;
     // Asks the host to end the app; the host quits at the end of the current frame.
     virtual void quit() = 0;
@@ -25,5 +26,8 @@ public:
 // spaces or control characters; at most 8192 bytes. Since it must begin with a letter it
 // can never be taken for an option of the handler.
 Status checkOutsideAddress(std::string_view address);
+
+// The scheme of an address that passed checkOutsideAddress, in lower case.
+std::string addressScheme(std::string_view address);
 
 }  // namespace rt

@@ -11,7 +11,8 @@
 
 namespace rt {
 
-// Screen pixels of the app's window (its drawable), top left at (0, 0).
+// Pixels of the app's display (the stage), top left at (0, 0): the screen's pixels on a device;
+// the desktop host maps them into its window and onto the screen (docs/web-view.md).
 struct WebViewport {
     int x = 0;
     int y = 0;
