@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "crossCell/crossCellMenu.h"
+#include "crossCell/webViewPanel.h"
 #include "info/tabController.h"
 #include "info_panel_support.h"
 #include "runtime/display/text_box.h"
@@ -296,7 +298,13 @@ TEST_F(InfoPanel, ALinkTappedInATabReachesTheCrossSellScreensDoor) {
     ASSERT_TRUE(onLink);
     tapAt(box->localToGlobal(*onLink));
     run->advance(200);
-    EXPECT_TRUE(logged("cross-sell: link https://www.pellowin.example/tips"));
+    // The cross-sell screen takes it to its web view panel, which asks the parental gate first.
+    auto area = run->app().child<crossCellMenu>("thewebComponent");
+    ASSERT_TRUE(area);
+    auto web = area->webController();
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->slink, "https://www.pellowin.example/tips");
+    EXPECT_TRUE(web->thebabygate);
 }
 
 TEST_F(InfoPanel, LeavingTheMenuWithAPageOpenLeavesNothingRunning) {
