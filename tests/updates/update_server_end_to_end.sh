@@ -43,7 +43,11 @@ for attempt in 1 2 3 4 5; do
   nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g "daemon off;" &
   nginx_pid=$!
   for _ in $(seq 300); do
-    if curl -fs "http://127.0.0.1:$port/vododeror/infant/books/qe/info.xml" >/dev/null; then started=yes; break; fi
+    # Any answer (a 404 too) says nginx listens; the path is not one the app asks for, so
+    # the access log's line for it, which nginx may write a moment after answering, is
+    # never counted as the app's.
+    code=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/ready" || true)
+    if [ -n "$code" ] && [ "$code" != "000" ]; then started=yes; break; fi
     kill -0 "$nginx_pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -52,8 +56,8 @@ for attempt in 1 2 3 4 5; do
 done
 [ -n "$started" ] || { echo "nginx did not start"; cat "$work/nginx/logs/error.log"; exit 1; }
 
-# Requests before the app's own (the readiness check above) are not the app's.
-baseline=$(grep -c 'GET /vododeror' "$work/nginx/logs/access.log" || true)
+# Nothing has asked for an update yet.
+baseline=0
 
 cat > "$work/launch.txt" <<'EOF'
 wait 9000
