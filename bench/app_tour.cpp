@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,11 @@ void BM_EveryPageResidentMemory(benchmark::State& state) {
         tour.time(48);
         state.counters["resident_mb"] = residentMb();
         state.counters["peak_resident_mb"] = residentMb("VmHWM:");
+        // Where it is: the allocator's blocks in use (heap and mapped) and what it holds free
+        // (resident only where it has not been given back).
+        const struct mallinfo2 heap = mallinfo2();
+        state.counters["heap_used_mb"] = double(heap.uordblks + heap.hblkhd) / 1048576.0;
+        state.counters["heap_free_mb"] = double(heap.fordblks) / 1048576.0;
     }
 }
 BENCHMARK(BM_EveryPageResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

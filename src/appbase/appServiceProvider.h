@@ -37,6 +37,9 @@ public:
     virtual void fadeOutMusic() {}
     virtual void setAudioForBkGround() {}
     virtual void playBKMusicBabyMenu() {}
+    // A burst of freeing is over (a page turned, a book left): the free memory goes back to
+    // the system once the app has settled.
+    virtual void releaseMemorySoon() {}
     // The book ends: the book screen's extras go; the controller stays referenced.
     virtual void destroySceneController() {}
     // The cover state, as if the sensor had reported it to the named screen handler; then

@@ -87,6 +87,7 @@ public:
     static void fadeOutMusic() { current().fadeOutMusic(); }
     static void setAudioForBkGround() { current().setAudioForBkGround(); }
     static void playBKMusicBabyMenu() { current().playBKMusicBabyMenu(); }
+    static void releaseMemorySoon() { current().releaseMemorySoon(); }
     static void destroySceneController() { current().destroySceneController(); }
     static void reportCover(std::string_view handlerName, bool closed) { current().reportCover(handlerName, closed); }
     static bool callCoverHandler(std::string_view handlerName, bool closed) {

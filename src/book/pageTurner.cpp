@@ -188,6 +188,8 @@ void pageTurner::finishedPageFlip() {
     restSparkles();
     if (auto scene = thescene.lock()) scene->dispatchEvent(rt::Event("pageTurnCompleted", true));
     appServices::playBKMusicBabyMenu();
+    // What the page left and the turn held goes back to the system once the new page rests.
+    appServices::releaseMemorySoon();
 }
 
 void pageTurner::pause(bool paused) {

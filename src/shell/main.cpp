@@ -244,4 +244,6 @@ void main::destroy() {
     clearMenu();
     if (currentLabel() != "mommyMenu1") clearMenuSelect();
     if (auto fx = sndEffects.lock()) fx->gotoAndStop(1);
+    // The book's pages, pictures and sounds go back to the system once the menu is up.
+    releaseMemorySoon();
 }

@@ -33,6 +33,7 @@
 #include "info/playtipsloader.h"
 #include "info/showversionInfoFromScroller.h"
 #include "runtime/base/cancel_on_destroy.h"
+#include "runtime/base/free_memory.h"
 #include "runtime/base/timer_handle.h"
 #include "runtime/display/clip.h"
 #include "runtime/display/listener_handle.h"
@@ -101,6 +102,7 @@ public:
     void fadeOutMusic() override;
     void setAudioForBkGround() override;
     void playBKMusicBabyMenu() override;
+    void releaseMemorySoon() override;
 
     // ---- what start-up decides from outside ----
     struct deviceFlags {
@@ -169,6 +171,8 @@ public:
     std::unique_ptr<playLogo> theplayVideo;
     // The pending 3000 ms download-wait timer; false when none.
     rt::TimerHandle downloadTimeout;
+    // Gives back what a book left behind, once the menu after it has settled.
+    rt::SettledMemoryRelease memoryRelease;
     std::unique_ptr<contentLoader> thePlayTipsLoader;
     std::shared_ptr<sceneController> mySceneController;
     bool b_mainfirstTimeStarted = false;

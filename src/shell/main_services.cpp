@@ -84,6 +84,10 @@ void main::setAudioForBkGround() {
     if (bkgrndMusic) bkgrndMusic->setAudioForBkGround();
 }
 
+void main::releaseMemorySoon() {
+    if (auto* stage = appPlatform::get().stage) memoryRelease.request(stage->timers());
+}
+
 void main::playBKMusicBabyMenu() {
     if (bkgrndMusic) bkgrndMusic->playBackGroundMusicOnBabyMenu();
 }
