@@ -94,8 +94,11 @@ struct DamageTracker::Survey {
     }
 
     // `plain`: nothing above is drawn as a group or through a mask, so what this object
-    // draws lands on the picture as it is. `masked`: a mask applies.
-    void visit(const DisplayObject& o, const Matrix& device, double alpha, Signature context, bool plain, bool masked) {
+    // draws lands on the picture as it is. `masked`: a mask applies. `clip`: the device
+    // rectangle the masks above let through (the screen when there are none), so a long
+    // text scrolling in a small window damages only the window.
+    void visit(const DisplayObject& o, const Matrix& device, double alpha, Signature context, bool plain, bool masked,
+               Rect clip) {
         if (!drawsAt(o, alpha, masks, nullptr) || !drawableMatrix(device)) return;
         alpha *= o.alpha();
         context.add(o.alpha());
@@ -103,6 +106,10 @@ struct DamageTracker::Survey {
             context.add(maskSignature(*mask));
             plain = false;
             masked = true;
+            const Matrix maskDevice = stageToDevice * mask->globalMatrix();
+            if (drawableMatrix(maskDevice))
+                clip = clip.intersect(pixelAligned(subtreePaintBounds(*mask, maskDevice, masks, true)));
+            if (clip.empty()) return;
         }
         if (auto* c = o.asContainer()) {
             int drawing = 0;
@@ -111,10 +118,10 @@ struct DamageTracker::Survey {
             const bool group = alpha < 1 && drawing > 1;
             context.add(group);
             for (auto& child : c->children())
-                visit(*child, device * child->localMatrix(), alpha, context, plain && !group, masked);
+                visit(*child, device * child->localMatrix(), alpha, context, plain && !group, masked, clip);
             return;
         }
-        Rect r = pixelAligned(ownPaintBounds(o, device)).intersect(screen);
+        Rect r = pixelAligned(ownPaintBounds(o, device)).intersect(clip);
         if (r.empty()) return;
         Signature s = context;
         s.add(static_cast<const void*>(&o)).add(o.invalidations()).add(device).add(alpha);
@@ -174,7 +181,7 @@ std::vector<DamageTracker::Drawn> DamageTracker::survey(const std::vector<Top>& 
                                                         const Matrix& stageToDevice, int width, int height) {
     Survey survey{masks, stageToDevice, Rect{0, 0, double(width), double(height)}, {}, {}, {}, {}};
     for (auto& [top, device] : tops)
-        if (top) survey.visit(*top, device, 1, Signature{}, true, false);
+        if (top) survey.visit(*top, device, 1, Signature{}, true, false, survey.screen);
     return survey.drawn();
 }
 
@@ -182,7 +189,7 @@ DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const 
                                             const Matrix& stageToDevice, int width, int height, bool forceFull) {
     Survey survey{masks, stageToDevice, Rect{0, 0, double(width), double(height)}, {}, {}, {}, {}};
     for (auto& [top, device] : tops)
-        if (top) survey.visit(*top, device, 1, Signature{}, true, false);
+        if (top) survey.visit(*top, device, 1, Signature{}, true, false, survey.screen);
 
     Damage damage;
     std::vector<Rect> rects;
