@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "past_first_start.h"
 #include "host/headless_host.h"
 #include "host/storybook_app.h"
 #include "runtime/base/log.h"
@@ -32,7 +33,7 @@ std::unique_ptr<host::HeadlessHost> startApp(benchmark::State& state, int width,
         state.SkipWithError("main.lib is not installed");
         return nullptr;
     }
-    std::filesystem::remove_all(setupFor(width, height).dataDir);
+    recordPastFirstStart(setupFor(width, height).dataDir);
     auto made = host::HeadlessHost::create(setupFor(width, height), host::storybookAppEntry());
     if (!made) {
         state.SkipWithError(made.error().c_str());

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "past_first_start.h"
 #include "book/pageTurner.h"
 #include "book/scene.h"
 #include "book/sceneController.h"
@@ -53,7 +54,7 @@ public:
         s.device = rt::desktopDeviceProfile();
         s.installDir = installDir();
         s.dataDir = std::filesystem::temp_directory_path() / "storybook-bench-tour";
-        std::filesystem::remove_all(s.dataDir);
+        recordPastFirstStart(s.dataDir);
         auto made = host::HeadlessHost::create(s, host::storybookAppEntry());
         if (made) host_ = std::move(made.value());
         else error = made.error();

@@ -1,4 +1,5 @@
-// Book 1 and book 2 on the real content, as the app runs it on the headless host at 1536 x 2048 in
+// Book 1 and book 2 on the real content, as the app runs it on the headless host at 1536 x 2048
+// (or STORYBOOK_BENCH_SIZE) in
 // "PlayToMe" (arrow mode, so a page stays until it is turned): every page from the frame it
 // is reached through its intro and then two seconds at rest, and every frame of the turns
 // between the pages, forward and backward, the turn's first frame (the one that starts it)
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "past_first_start.h"
 #include "appbase/appPlatform.h"
 #include "book/pageTurner.h"
 #include "book/scene.h"
@@ -36,8 +38,18 @@
 
 namespace {
 
-constexpr int width = 1536;
-constexpr int height = 2048;
+// The display: 1536 x 2048, or STORYBOOK_BENCH_SIZE ("WxH") for the table's other sizes.
+struct DisplaySize {
+    int width = 1536, height = 2048;
+};
+DisplaySize displaySize() {
+    DisplaySize d;
+    if (const char* size = std::getenv("STORYBOOK_BENCH_SIZE")) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w >= 64 && h >= 64) d = {w, h};
+    }
+    return d;
+}
 constexpr int pages = 7;
 constexpr int restFrames = 48;
 // A page that never comes to rest (a page still being authored) is measured this long.
@@ -205,12 +217,12 @@ private:
         at_ = 0;
         if (!host::storybookAppInstalled(installDir())) return "main.lib is not installed";
         host::HostSetup setup;
-        setup.width = width;
-        setup.height = height;
+        setup.width = displaySize().width;
+        setup.height = displaySize().height;
         setup.device = rt::desktopDeviceProfile();
         setup.installDir = installDir();
         setup.dataDir = std::filesystem::temp_directory_path() / ("storybook-bench-book" + std::to_string(book_));
-        std::filesystem::remove_all(setup.dataDir);
+        recordPastFirstStart(setup.dataDir);
         auto made = host::HeadlessHost::create(setup, host::storybookAppEntry());
         if (!made) return made.error();
         host_ = std::move(made.value());

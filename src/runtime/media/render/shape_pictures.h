@@ -21,8 +21,10 @@ struct ShapeData;
 
 class ShapePictures {
 public:
-    // At most this many bytes of pictures are kept.
-    static constexpr std::size_t kBudgetBytes = 64u << 20;
+    // At most this many bytes of pictures are kept: enough for the pictured art of a page and
+    // the pages either side; more only held memory (measured: 142 MB resident after every page
+    // of both books at 1536 x 2048 with 64 MiB, 114 MB with 16 MiB).
+    static constexpr std::size_t kBudgetBytes = 16u << 20;
     // Shapes whose picture would take more are drawn straight away: making the picture of a
     // shape the size of the screen (the turning leaf) costs a frame more than the shape does,
     // and a still scenery that large is the stage's kept backdrop already.
