@@ -84,6 +84,6 @@ void BM_ParentMenuFrame(benchmark::State& state) {
     for (auto _ : state) h->advance(period);
     state.SetLabel(std::to_string(width) + "x" + std::to_string(height));
 }
-BENCHMARK(BM_ParentMenuFrame)->Args({480, 800})->Args({768, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParentMenuFrame)->Args({480, 800})->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,7 @@ class Camera;
 class DeviceInfo;
 class HttpClient;
 class InstallFolder;
+class NativeAlert;
 class Packages;
 class PrivateFolder;
 class Renderer;
@@ -43,6 +44,8 @@ struct appPlatform {
     std::string updateServer;
     // Makes the embedded web view of the in-app pages; empty when the host has none.
     rt::WebViewMaker makeWebView;
+    // The system's alert dialog; none when the host has none.
+    rt::NativeAlert* alert = nullptr;
     // The arguments the app was launched with, in order.
     std::vector<std::string> launchArgs;
 

@@ -1,7 +1,8 @@
 #pragma once
 // The child's name box of the settings menu ("theUsersDetails"): the parent types the name
 // into its input box "txtBox". Focusing a box that holds more than 12 characters empties it
-// (the placeholder "Child's Name" has 12 and stays to be edited). setName tidies the text and
+// (the placeholder "Child's Name" has 12 and stays, selected once the focusing touch ends, so
+// that typing replaces it). setName tidies the text and
 // stores it in UserName: spaces only become the empty name, otherwise the first character is
 // upper-cased. The name stays on the device: it is saved in the settings record and never
 // logged.
@@ -39,4 +40,7 @@ public:
 
 private:
     rt::ListenerHandle focusHandler_;
+    rt::ListenerHandle releaseHandler_;
+    // The box was just focused: the end of that touch selects the placeholder.
+    bool selectPlaceholder_ = false;
 };

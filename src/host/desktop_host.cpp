@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "runtime/base/log.h"
 #include "runtime/display/stage.h"
 #include "runtime/media/render/renderer.h"
 #include "runtime/media/sound/sound_system.h"
+#include "runtime/services/desktop_alert.h"
 #include "runtime/services/desktop_system.h"
 #include "runtime/services/virtual_camera.h"
 #include "runtime/services/web_view_screen.h"
@@ -16,6 +18,13 @@ namespace host {
 
 namespace {
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// storybook-alert, in the folder of the running program.
+std::string alertHelperPath() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ((ec ? std::filesystem::path(".") : self.parent_path()) / "storybook-alert").string();
+}
 }  // namespace
 
 rt::Result<std::unique_ptr<DesktopHost>> DesktopHost::create(HostSetup setup, const AppEntry& entry) {
@@ -33,6 +42,10 @@ rt::Result<std::unique_ptr<DesktopHost>> DesktopHost::create(HostSetup setup, co
     b.clock = std::make_unique<rt::RealClock>();
     b.system = std::make_unique<rt::DesktopSystem>([self] { self->requestQuit(); });
     b.webHelper = true;
+    b.alert = [](rt::Stage& stage) {
+        return std::make_unique<rt::DesktopAlert>(stage.completions(),
+                                                  rt::DesktopAlert::helperProgram(alertHelperPath()));
+    };
     const auto sounds = host->setup().installDir / "sounds";
     b.sound = [sounds](rt::Stage& stage) { return rt::SoundSystem::forDevice(sounds, stage.completions()); };
     if (auto s = host->start(std::move(b), entry); !s) return s;
@@ -47,8 +60,7 @@ rt::Result<std::unique_ptr<DesktopHost>> DesktopHost::create(HostSetup setup, co
 }
 
 DesktopHost::~DesktopHost() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -68,14 +80,10 @@ rt::Status DesktopHost::openWindow() {
     window_ = SDL_CreateWindow("Storybook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return rt::Status::failure(sdlError("SDL cannot open the window"));
-    // The frame is drawn in software; any renderer that can show a texture will do. No
-    // vsync: the host paces frames itself.
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdlRenderer_) return rt::Status::failure(sdlError("SDL cannot draw into the window"));
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
-        rt::log(std::string("host: the window draws with SDL's ") + info.name + " renderer");
+    auto presenter = WindowPresenter::make(window_);
+    if (!presenter) return presenter.status();
+    presenter_ = std::move(presenter.value());
+    rt::log("host: the window shows its frames through " + presenter_->description());
     return {};
 }
 
@@ -95,20 +103,27 @@ void DesktopHost::handle(const SDL_Event& e) {
     }
     if (input_->handle(e, fit_) == SdlInput::Outcome::Quit) requestQuit();
     // A window that was covered shows the last frame again.
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) framePending_ = true;
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+        presenter_->windowChanged();
+}
+
+void DesktopHost::frameDrawn() {
+    const rt::Renderer::Stats& stats = renderer().lastStats();
+    presenter_->frameChanged(stats.full, stats.areas);
 }
 
 void DesktopHost::fitToWindow() {
     int w = 0, h = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if (SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph) != 0) pw = w, ph = h;
+    if (!presenter_->outputSize(pw, ph)) pw = w, ph = h;
     // A window with no area (minimised) keeps the fit it had until it shows again.
     if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0) return;
     const WindowFit fit = WindowFit::make(stage().width(), stage().height(), w, h, pw, ph);
     if (fit == fit_) return;
     const bool rescaled = fit.scale != fit_.scale;
     fit_ = fit;
-    framePending_ = true;
+    presenter_->windowChanged();
     if (!rescaled) return;
     renderer().setStageScale(fit_.scale);
     renderer().renderStage(stage(), frame_);
@@ -159,51 +174,12 @@ void DesktopHost::runUntil(std::int64_t clockUs) {
 
 void DesktopHost::run() { runUntil(INT64_MAX); }
 
-void DesktopHost::drawFrameToWindow() {
-    if (frame_.width <= 0 || frame_.height <= 0) return;
-    if (!texture_ || textureWidth_ != frame_.width || textureHeight_ != frame_.height) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        // ARGB8888 is Cairo's premultiplied ARGB32 on a little-endian machine; the frame
-        // replaces the window's contents, so nothing is blended.
-        texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
-                                     frame_.height);
-        if (!texture_) {
-            rt::log(sdlError("host: SDL cannot make the frame's texture"));
-            return;
-        }
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-        textureWidth_ = frame_.width;
-        textureHeight_ = frame_.height;
-    }
-    SDL_UpdateTexture(texture_, nullptr, frame_.data.data(), frame_.stride);
-    // Black bars where the stage does not reach; the frame itself was drawn at the fit's
-    // scale, so it is copied pixel for pixel.
-    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-    SDL_RenderClear(sdlRenderer_);
-    SDL_Rect dst{fit_.x, fit_.y, fit_.width, fit_.height};
-    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &dst);
-}
-
-void DesktopHost::present() {
-    if (!framePending_) return;
-    framePending_ = false;
-    drawFrameToWindow();
-    SDL_RenderPresent(sdlRenderer_);
-}
+void DesktopHost::present() { presenter_->present(frame_, fit_); }
 
 rt::Status DesktopHost::screenshot(const std::string& path) {
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0)
-        return rt::Status::failure(sdlError("cannot tell the window's size"));
-    // Draw the frame into the window again and read the window's pixels before they are
-    // shown: what SDL shows is what is read.
-    drawFrameToWindow();
-    rt::PixelImage shot = *rt::PixelImage::make(w, h);
-    const int read =
-        SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data.data(), shot.stride);
-    SDL_RenderPresent(sdlRenderer_);
-    if (read != 0) return rt::Status::failure(sdlError("cannot read the window's picture"));
-    return writeScreenPicture(shot, path);
+    auto shot = presenter_->readBack(frame_, fit_);
+    if (!shot) return shot.status();
+    return writeScreenPicture(shot.value(), path);
 }
 
 }  // namespace host

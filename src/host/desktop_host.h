@@ -12,6 +12,7 @@
 #include "host/sdl_input.h"
 #include "host/storybook_host.h"
 #include "host/window_fit.h"
+#include "host/window_presenter.h"
 
 namespace host {
 
@@ -25,21 +26,21 @@ public:
     void runUntil(std::int64_t clockUs) override;
     // Runs until the window closes or the app quits.
     void run();
-    // Reads the window's picture back from SDL's renderer.
+    // Reads the window's picture back as it is shown.
     rt::Status screenshot(const std::string& path) override;
 
     SDL_Window* window() const { return window_; }
     // Where the stage is shown in the window now.
     const WindowFit& fit() const { return fit_; }
+    const WindowPresenter& presenter() const { return *presenter_; }
 
 private:
     explicit DesktopHost(HostSetup setup) : StorybookHost(std::move(setup)) {}
     rt::Status openWindow();
-    void frameDrawn() override { framePending_ = true; }
+    void frameDrawn() override;
     void handle(const SDL_Event& e);
-    // Shows the latest frame when one was drawn since the last time.
+    // Shows what changed of the frame since the last time.
     void present();
-    void drawFrameToWindow();
     // Places the stage in the window as it is now; a new scale draws the frame again at
     // once, so the window is never shown a stretched picture.
     void fitToWindow();
@@ -48,10 +49,7 @@ private:
     void placeWebViews();
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdlRenderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int textureWidth_ = 0, textureHeight_ = 0;
-    bool framePending_ = false;
+    std::unique_ptr<WindowPresenter> presenter_;
     WindowFit fit_;
     std::unique_ptr<SdlInput> input_;
 };

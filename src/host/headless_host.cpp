@@ -6,6 +6,7 @@
 #include "runtime/display/stage_driver.h"
 #include "runtime/media/render/renderer.h"
 #include "runtime/media/sound/sound_system.h"
+#include "runtime/services/recording_alert.h"
 #include "runtime/services/recording_system.h"
 
 namespace host {
@@ -20,6 +21,11 @@ rt::Result<std::unique_ptr<HeadlessHost>> HeadlessHost::create(HostSetup setup, 
     b.system = std::move(system);
     b.headless = true;
     b.webHelper = host->setup().webHelper;
+    b.alert = [self](rt::Stage& stage) {
+        auto alert = std::make_unique<rt::RecordingAlert>(stage.completions());
+        self->recordingAlert_ = alert.get();
+        return alert;
+    };
     const auto sounds = host->setup().installDir / "sounds";
     b.sound = [sounds](rt::Stage& stage) { return rt::SoundSystem::forVirtualClock(sounds, stage.clock().nowUs()); };
     if (auto s = host->start(std::move(b), entry); !s) return s;
@@ -58,6 +64,17 @@ void HeadlessHost::runUntil(std::int64_t clockUs) {
 void HeadlessHost::advance(double ms) {
     runUntil(driver_->clock().nowUs() + static_cast<std::int64_t>(ms * 1000.0 + 0.5));
 }
+
+std::string HeadlessHost::alertText() {
+    const auto& dialog = recordingAlert_->onShow();
+    if (!dialog) return "alert none\n";
+    std::string out = "alert title=\"" + dialog->title + "\" message=\"" + dialog->message + "\"";
+    for (std::size_t i = 0; i < dialog->buttons.size(); ++i)
+        out += " button" + std::to_string(i) + "=\"" + dialog->buttons[i] + "\"";
+    return out + "\n";
+}
+
+rt::Status HeadlessHost::answerAlert(int button) { return recordingAlert_->answer(button); }
 
 rt::Status HeadlessHost::screenshot(const std::string& path) { return writeScreenPicture(frame_, path); }
 

@@ -9,6 +9,7 @@
 #include "runtime/display/stage_driver.h"
 
 namespace rt {
+class RecordingAlert;
 class RecordingSystem;
 class VirtualAudioOutput;
 }  // namespace rt
@@ -32,12 +33,17 @@ public:
     rt::VirtualAudioOutput& soundOutput();
     // Addresses opened and quits asked for by the app.
     rt::RecordingSystem& system() { return *recording_; }
+    // The alert dialogs the app showed; the script's "alert" and "answerAlert" use it.
+    rt::RecordingAlert& alert() { return *recordingAlert_; }
+    std::string alertText() override;
+    rt::Status answerAlert(int button) override;
 
 private:
     explicit HeadlessHost(HostSetup setup) : StorybookHost(std::move(setup)) {}
 
     std::unique_ptr<rt::StageDriver> driver_;
     rt::RecordingSystem* recording_ = nullptr;
+    rt::RecordingAlert* recordingAlert_ = nullptr;
 };
 
 }  // namespace host

@@ -15,6 +15,7 @@ namespace rt {
 class Camera;
 class DeviceInfo;
 class InstallFolder;
+class NativeAlert;
 class PrivateFolder;
 class Renderer;
 class SoundSystem;
@@ -40,6 +41,8 @@ struct HostContext {
     rt::Camera* camera = nullptr;
     // Makes the in-app web view: the browser helper, or the headless host's scripted stand-in.
     rt::WebViewMaker makeWebView;
+    // The system's alert dialog.
+    rt::NativeAlert* alert = nullptr;
     // One of the app's settings by name, for the script's "setting" command; the app sets
     // it. Nothing for a name it does not know.
     std::function<std::optional<std::string>(const std::string& name)> settingReader;

@@ -39,6 +39,8 @@ constexpr Verb kVerbs[] = {
     {"webLink", Kind::WebLink, "webLink ADDRESS"},
     {"webFail", Kind::WebFail, "webFail ADDRESS|* [WHY]"},
     {"web", Kind::Web, "web"},
+    {"alert", Kind::Alert, "alert"},
+    {"answerAlert", Kind::AnswerAlert, "answerAlert 0|1"},
     {"quit", Kind::Quit, "quit"},
 };
 
@@ -178,6 +180,10 @@ rt::Result<std::optional<ScriptCommand>> parseScriptLine(std::string_view line) 
             c.why = why.empty() ? "the page could not be loaded" : std::string(why);
             break;
         }
+        case Kind::AnswerAlert:
+            if (args != 1 || (w[1] != "0" && w[1] != "1")) return usage("answerAlert takes a button, 0 or 1");
+            c.button = w[1] == "1" ? 1 : 0;
+            break;
         case Kind::Setting:
             if (args != 1) return usage("setting takes one name");
             c.text = std::string(w[1]);
@@ -187,6 +193,7 @@ rt::Result<std::optional<ScriptCommand>> parseScriptLine(std::string_view line) 
         case Kind::State:
         case Kind::Sounds:
         case Kind::Web:
+        case Kind::Alert:
         case Kind::Quit:
             if (args != 0) return usage(std::string(verb->name) + " takes no arguments");
             break;

@@ -19,6 +19,9 @@
 //   webLink ADDRESS         the scripted web view's page follows a link to ADDRESS
 //   webFail ADDRESS [WHY]   loading ADDRESS ("*": any) fails from now on
 //   web                     prints the scripted web view's state ("web address=... ")
+//   alert                   prints the alert dialog on show ("alert title=... message=...
+//                           button0=... [button1=...]") or "alert none"
+//   answerAlert N           taps button N (0 or 1) of the alert dialog on show
 //   quit
 //
 // Blank lines and lines starting with "#" are ignored. Coordinates are display pixels.
@@ -52,6 +55,8 @@ struct ScriptCommand {
         WebLink,
         WebFail,
         Web,
+        Alert,
+        AnswerAlert,
         Quit
     };
     Kind kind = Kind::Wait;
@@ -63,6 +68,7 @@ struct ScriptCommand {
     // webFail: the address
     std::string text;
     std::string why;  // webFail: the reason
+    int button = 0;   // answerAlert: the button
     int line = 0;     // 1-based line in the script
 };
 

@@ -79,6 +79,12 @@ public:
                 out_ << text.value() << '\n' << std::flush;
                 break;
             }
+            case Kind::Alert:
+                out_ << host_.alertText() << std::flush;
+                break;
+            case Kind::AnswerAlert:
+                if (auto s = host_.answerAlert(c.button); !s) return s;
+                break;
             case Kind::Quit:
                 host_.requestQuit();
                 break;
@@ -118,6 +124,12 @@ private:
 }  // namespace
 
 std::int64_t ScriptHost::scriptOriginUs() { return stage().clock().nowUs(); }
+
+std::string ScriptHost::alertText() { return "alert none\n"; }
+
+rt::Status ScriptHost::answerAlert(int) {
+    return rt::Status::failure("this host answers no alerts (its dialogs are the system's)");
+}
 
 rt::Result<std::string> ScriptHost::settingText(const std::string& name) {
     return rt::Status::failure("no setting \"" + name + "\": the app shows no settings");

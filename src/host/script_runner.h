@@ -38,6 +38,10 @@ public:
     virtual rt::Status followWebLink(const std::string& address);
     virtual rt::Status failWebLoads(const std::string& address, const std::string& why);
     virtual rt::Result<std::string> webText();
+    // The line the "alert" command prints: the dialog on show, or "alert none".
+    virtual std::string alertText();
+    // The "answerAlert N" command: taps button N of the dialog on show.
+    virtual rt::Status answerAlert(int button);
     virtual void requestQuit() = 0;
     virtual bool quitRequested() const = 0;
     // The clock time of the script's time 0 (by default, now).

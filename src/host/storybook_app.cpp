@@ -42,6 +42,7 @@ AppEntry storybookAppEntry(StorybookAppOptions options) {
         platform.renderer = &host.renderer;
         platform.camera = host.camera;
         platform.makeWebView = host.makeWebView;
+        platform.alert = host.alert;
         platform.packages = packages;
         platform.http = std::make_shared<rt::HttpClient>(host.stage.completions());
         platform.worker = std::make_shared<rt::BackgroundWorker>();

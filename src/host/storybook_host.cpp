@@ -17,6 +17,7 @@
 #include "runtime/services/device_camera.h"
 #include "runtime/services/virtual_camera.h"
 #include "runtime/services/install_folder.h"
+#include "runtime/services/native_alert.h"
 #include "runtime/services/private_folder.h"
 #include "runtime/services/system.h"
 #include "runtime/services/web_view_helper.h"
@@ -88,6 +89,7 @@ rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
     dataFolder_ = std::make_unique<rt::PrivateFolder>(std::move(data.value()));
     installFolder_ = std::make_unique<rt::InstallFolder>(setup_.installDir, stage_->completions());
     system_ = std::move(backends.system);
+    if (backends.alert) alert_ = backends.alert(*stage_);
 
     const auto fonts = setup_.installDir / "fonts";
     if (!rt::installTextEngine(fonts.string())) rt::log("host: the fonts in " + fonts.string() + " could not be used");
@@ -123,6 +125,7 @@ rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
         scriptedWeb_ = std::make_shared<rt::ScriptedWeb>(stage_->completions());
         context_->makeWebView = scriptedWeb_->maker();
     }
+    context_->alert = alert_.get();
     state_.add("frame", [this] { return root_ ? std::to_string(root_->currentFrame()) : std::string("0"); });
     state_.add("label", [this] { return root_ ? root_->currentLabel() : std::string(); });
 

@@ -22,6 +22,7 @@ class Camera;
 class Clip;
 class DeviceInfo;
 class InstallFolder;
+class NativeAlert;
 class PrivateFolder;
 class Renderer;
 class SoundSystem;
@@ -83,6 +84,8 @@ protected:
         // Made once the stage exists (the device output posts to its completion queue).
         std::function<std::unique_ptr<rt::SoundSystem>(rt::Stage&)> sound;
         std::unique_ptr<rt::System> system;
+        // The alert dialog, made once the stage exists (its outcomes go through the queue).
+        std::function<std::unique_ptr<rt::NativeAlert>(rt::Stage&)> alert;
         bool headless = false;
         // The web view is the browser helper (else the scripted stand-in).
         bool webHelper = false;
@@ -115,6 +118,7 @@ private:
     std::unique_ptr<rt::PrivateFolder> dataFolder_;
     std::unique_ptr<rt::InstallFolder> installFolder_;
     std::unique_ptr<rt::System> system_;
+    std::unique_ptr<rt::NativeAlert> alert_;
     std::unique_ptr<rt::SoundSystem> sound_;
     std::unique_ptr<HostContext> context_;
     StateLine state_;

@@ -15,7 +15,9 @@
 #include "book/swipeEvent.h"
 #include "book/sceneController.h"
 #include "controls/autoPlayOption.h"
+#include "controls/babygate.h"
 #include "controls/backgroundMusicOption.h"
+#include "controls/ctrlbutton.h"
 #include "controls/homeOption.h"
 #include "controls/modeButtons.h"
 #include "controls/muteOption.h"
@@ -24,6 +26,7 @@
 #include "controls/userDetails.h"
 #include "cover/closeAnimations.h"
 #include "crossCell/crossCellMenu.h"
+#include "crossCell/nativeAlert.h"
 #include "crossCell/updater/updatingCrossSells.h"
 #include "info/playtipsloader.h"
 #include "runtime/display/symbol.h"
@@ -49,6 +52,8 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add<autoPlayOption>("autoPlayOption");
     registry.add<backgroundMusicOption>("backgroundMusicOption");
     registry.add<userDetails>("userDetails");
+    registry.add<babygate>("babygate");
+    registry.add<ctrlbutton>("ctrlbutton");
     registry.add<modeButtons>("modeButtons");
     registry.add<ModeButton>("ModeButton");
     registry.add<closeAnimations>("closeAnimations");
@@ -87,5 +92,6 @@ void resetAppClassState() {
     playtipsloader::resetClassState();
     resizeForAndroid::resetClassState();
     appServices::resetClassState();
+    nativeAlert::resetInstance();
     globalSettings::restoreDefaults();
 }

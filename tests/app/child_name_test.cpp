@@ -63,6 +63,8 @@ TEST_F(ChildName, TheNameIsTypedIntoTheBoxAndStoredTidied) {
     const Case cases[] = {
         {"the placeholder (12 characters) stays on focus and is stored as it is", "Child's Name", "", "",
          "Child's Name", "Child's Name"},
+        {"typing replaces the placeholder, which the focus selects", "Child's Name", "", "type mia\n", "Child's Name",
+         "Mia"},
         {"12 characters of any script stay on focus", "Łucja Zoë Jó", "", "", "Łucja Zoë Jó", "Łucja Zoë Jó"},
         {"13 characters are emptied on focus", "Thirteen char", "", "type emma\n", "", "Emma"},
         {"only the first letter is upper-cased", "Thirteen char", "", "type anna marie\n", "", "Anna marie"},

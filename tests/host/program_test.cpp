@@ -177,36 +177,44 @@ TEST(Program, DesktopWindowShowsWhatTheHeadlessHostShows) {
     // The scene moves: a picture a frame off would not pass for the right one.
     ASSERT_FALSE(rt::test::imagesMatch(*before.value(), *expected.value()));
 
-    // A machine busy enough to stall the real clock for a whole frame (a sanitizer build,
-    // a loaded machine) drops frames, and the desktop host says so in its log: such a run
-    // shows another moment of the scene and is tried again, twice at most.
-    for (int attempt = 1;; ++attempt) {
-        auto desktopRun = runChild(
-            {kProgram, "--size", "320x480", "--script", tmp / "desktop.txt", "--data-dir", tmp / "data", "--library",
-             "sample/sample.lib"},
-            // SDL loads the X11 libraries itself and unloads them at exit,
-            // so what they keep for the process looks like a leak of
-            // unknown code; the headless tests check this code for leaks.
-            {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
-            tmp.path().string(), kLimit);
-        ASSERT_TRUE(desktopRun.started);
-        ASSERT_FALSE(desktopRun.timedOut) << desktopRun.err;
-        ASSERT_EQ(desktopRun.exitCode, 0) << desktopRun.err;
-        ASSERT_NE(desktopRun.err.find("the window draws with SDL's"), std::string::npos) << desktopRun.err;
-        if (desktopRun.err.find("frames were dropped") != std::string::npos) {
-            if (attempt < 3) continue;
-            GTEST_SKIP() << "this machine dropped frames in each of 3 runs on the real clock, so the window showed "
-                            "other moments than the headless host: "
-                         << desktopRun.err.substr(desktopRun.err.find("host: a frame came"), 80);
+    // Both ways of showing frames: the window's own surface (chosen where GL is software, as
+    // under Xvfb) and SDL's renderer (forced), each sending only what changed.
+    for (const std::string way : {"surface", "texture"}) {
+        SCOPED_TRACE(way);
+        // A machine busy enough to stall the real clock for a whole frame (a sanitizer build,
+        // a loaded machine) drops frames, and the desktop host says so in its log: such a run
+        // shows another moment of the scene and is tried again, twice at most.
+        for (int attempt = 1;; ++attempt) {
+            auto desktopRun = runChild({kProgram, "--size", "320x480", "--script", tmp / "desktop.txt", "--data-dir",
+                                        tmp / "data", "--library", "sample/sample.lib"},
+                                       // SDL loads the X11 libraries itself and unloads them at exit,
+                                       // so what they keep for the process looks like a leak of
+                                       // unknown code; the headless tests check this code for leaks.
+                                       {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                        "ASAN_OPTIONS=detect_leaks=0", "STORYBOOK_PRESENT=" + way},
+                                       tmp.path().string(), kLimit);
+            ASSERT_TRUE(desktopRun.started);
+            ASSERT_FALSE(desktopRun.timedOut) << desktopRun.err;
+            ASSERT_EQ(desktopRun.exitCode, 0) << desktopRun.err;
+            const std::string shown = way == "surface" ? "the window's surface" : "SDL's";
+            ASSERT_NE(desktopRun.err.find("the window shows its frames through " + shown), std::string::npos)
+                << desktopRun.err;
+            if (desktopRun.err.find("frames were dropped") != std::string::npos) {
+                if (attempt < 3) continue;
+                GTEST_SKIP() << "this machine dropped frames in each of 3 runs on the real clock, so the window "
+                                "showed other moments than the headless host: "
+                             << desktopRun.err.substr(desktopRun.err.find("host: a frame came"), 80);
+            }
+            auto actual = rt::loadImageFile(tmp / "desktop.png");
+            ASSERT_TRUE(actual) << actual.error();
+            auto same = rt::test::imagesMatch(*actual.value(), *expected.value());
+            if (!same)
+                std::filesystem::copy_file(tmp / "desktop.png",
+                                           std::string(STORYBOOK_BINARY_DIR) + "/desktop-mismatch-" + way + ".png",
+                                           std::filesystem::copy_options::overwrite_existing);
+            EXPECT_TRUE(same) << "the window's picture is in build/desktop-mismatch-" << way << ".png";
+            break;
         }
-        auto actual = rt::loadImageFile(tmp / "desktop.png");
-        ASSERT_TRUE(actual) << actual.error();
-        auto same = rt::test::imagesMatch(*actual.value(), *expected.value());
-        if (!same)
-            std::filesystem::copy_file(tmp / "desktop.png", std::string(STORYBOOK_BINARY_DIR) + "/desktop-mismatch.png",
-                                       std::filesystem::copy_options::overwrite_existing);
-        EXPECT_TRUE(same) << "the window's picture is in build/desktop-mismatch.png";
-        return;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "host_fixture.h"
 #include "runtime/display/stage.h"
 #include "runtime/media/sound/sound_system.h"
+#include "runtime/services/recording_alert.h"
 
 namespace host {
 namespace {
@@ -47,6 +48,7 @@ TEST(ScriptLine, GoodLinesMeanWhatTheySay) {
         {"webLink http://a.example/b?c=1", Kind::WebLink, 0, 0, 0, 0, 0, 0, 0, "http://a.example/b?c=1"},
         {"webFail * no network here", Kind::WebFail, 0, 0, 0, 0, 0, 0, 0, "*"},
         {"web", Kind::Web},
+        {"alert", Kind::Alert},
         {"quit\r", Kind::Quit},
     };
     for (const auto& c : cases) {
@@ -128,6 +130,10 @@ TEST(ScriptLine, BadLinesSayWhy) {
         {"camera open closed", "camera takes one view"},
         {"camera shut", "open, closed, dark or R,G,B"},
         {"camera 100,300,80", "open, closed, dark or R,G,B"},
+        {"alert 0", "alert takes no arguments"},
+        {"answerAlert", "answerAlert takes a button, 0 or 1"},
+        {"answerAlert 2", "answerAlert takes a button, 0 or 1"},
+        {"answerAlert 0 1", "answerAlert takes a button, 0 or 1"},
     };
     for (const auto& [line, why] : cases) {
         auto parsed = parseScriptLine(line);
@@ -183,6 +189,26 @@ TEST(Script, SoundsListsTheVoicesPlayingNowInTheOrderTheyStarted) {
                   "sound name=soft_tone pos=600 volume=0.80 repeats=0\n"
                   // 3.1 s: the tone has played its three passes
                   "sounds none\n");
+}
+
+TEST(Script, AlertPrintsTheDialogOnShowAndAnswerAlertTapsItsButton) {
+    test::TempFolder data;
+    auto h = test::headlessSample(320, 480, data.path());
+    ASSERT_TRUE(h);
+    ASSERT_EQ(h->context().alert, &h->alert());
+    std::vector<int> outcomes;
+    h->alert().show({"Internet Unreachable", "Try again later.", {"OK", "Retry"}},
+                    [&](int b) { outcomes.push_back(b); });
+    std::string out;
+    ASSERT_TRUE(test::runText(*h, "alert\nanswerAlert 1\nalert\nwait 50\n", &out));
+    EXPECT_EQ(out,
+              "alert title=\"Internet Unreachable\" message=\"Try again later.\" button0=\"OK\" button1=\"Retry\"\n"
+              "alert none\n");
+    EXPECT_EQ(outcomes, std::vector<int>{1});
+    // Nothing on show: answering is a fault of the script.
+    auto answered = test::runText(*h, "answerAlert 0\n", &out);
+    ASSERT_FALSE(answered);
+    EXPECT_NE(answered.error().find("no alert is on show"), std::string::npos) << answered.error();
 }
 
 }  // namespace

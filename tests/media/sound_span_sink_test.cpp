@@ -143,5 +143,37 @@ TEST_F(SpanSound, PreloadedSoundsArriveThroughTheQueueAsWorkInFlight) {
     EXPECT_NE(bank.find("other"), nullptr);  // no disk needed any more
 }
 
+// Over a budget of decoded bytes, the bank lets go of the sounds asked for longest ago, but
+// never one a voice still holds or one a held preload asked for.
+TEST_F(SpanSound, OverItsBudgetTheBankDropsTheOldestSoundsNoOneHolds) {
+    // Four sounds of 1000 frames, 8000 bytes each once decoded (stereo floats).
+    for (const char* name : {"a", "b", "c", "d"})
+        writeSoundFile(dir / "sounds" / (std::string(name) + ".wav"), 44100, 1, 1000, [](int, int) { return 0.1f; });
+    CompletionQueue queue;
+    auto preloaded = bank.preload({"d"}, queue);
+    ASSERT_TRUE(queue.waitIdle(std::chrono::seconds(10)));
+    queue.drain();
+    auto held = bank.find("a");  // as a voice holds what it plays
+    bank.find("b");
+    bank.find("c");
+    EXPECT_EQ(bank.decodedBytes(), 32000u);
+
+    bank.setBudget(16000);
+    // "d" is the oldest but its preload is held, "a" a voice holds: "b" then "c" go.
+    EXPECT_TRUE(bank.has("a"));
+    EXPECT_FALSE(bank.has("b"));
+    EXPECT_FALSE(bank.has("c"));
+    EXPECT_TRUE(bank.has("d"));
+
+    // Dropping the preload and the voice frees them; what is asked for again comes back.
+    preloaded.cancel();
+    held.reset();
+    const std::size_t before = bank.decodedOnMainThread();
+    ASSERT_NE(bank.find("b"), nullptr);
+    EXPECT_EQ(bank.decodedOnMainThread(), before + 1);
+    EXPECT_LE(bank.decodedBytes(), 16000u);
+    EXPECT_TRUE(bank.has("b"));  // the newest stays
+}
+
 }  // namespace
 }  // namespace rt::soundtest

@@ -119,5 +119,24 @@ TEST(HtmlText, StrayAndMismatchedTagsNeverBreakTheStyles) {
     EXPECT_FALSE(runOf(b, "c").style.italic);
 }
 
+// Text nested thousands deep with thousands of stray closing tags (as a damaged or hostile
+// downloaded document may hold) keeps the same rules, and reads in time that grows with its
+// length: each stray tag is dropped without a search of the open styles.
+TEST(HtmlText, DeepNestingAndStrayClosingTagsKeepTheRules) {
+    const int deep = 20000;
+    std::string html = "<b>";
+    for (int i = 0; i < deep; ++i) html += "<u>";
+    for (int i = 0; i < deep; ++i) html += "</i>";
+    html += "a</u>b</b>c";
+    HtmlText t = parseHtmlText(html);
+    const HtmlBlock& b = t.blocks.at(0);
+    EXPECT_EQ(b.text, "abc");
+    EXPECT_TRUE(runOf(b, "a").style.bold && runOf(b, "a").style.underline);
+    // One </u> closes the innermost of the many.
+    EXPECT_TRUE(runOf(b, "b").style.bold && runOf(b, "b").style.underline);
+    // </b> closes every style opened inside it.
+    EXPECT_FALSE(runOf(b, "c").style.bold || runOf(b, "c").style.underline);
+}
+
 }  // namespace
 }  // namespace rt

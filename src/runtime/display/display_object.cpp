@@ -1,6 +1,7 @@
 #include "runtime/display/display_object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "runtime/display/container.h"
@@ -8,9 +9,18 @@
 
 namespace rt {
 
+namespace {
+std::atomic<long> live{0};
+}
+
+DisplayObject::DisplayObject() { live.fetch_add(1, std::memory_order_relaxed); }
+
 DisplayObject::~DisplayObject() {
+    live.fetch_sub(1, std::memory_order_relaxed);
     if (mask_) --mask_->maskUsers_;
 }
+
+long DisplayObject::liveCount() { return live.load(std::memory_order_relaxed); }
 
 void DisplayObject::removeFromParent() {
     if (parent_) parent_->removeChild(this);

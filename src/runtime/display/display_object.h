@@ -19,8 +19,13 @@ class Stage;
 
 class DisplayObject : public EventDispatcher {
 public:
-    DisplayObject() = default;
+    DisplayObject();
     ~DisplayObject() override;
+    DisplayObject(const DisplayObject&) = delete;
+    DisplayObject& operator=(const DisplayObject&) = delete;
+
+    // How many display objects exist now, on the stage or not (a leak shows as growth).
+    static long liveCount();
 
     std::shared_ptr<DisplayObject> shared() { return std::static_pointer_cast<DisplayObject>(weak_from_this().lock()); }
     std::shared_ptr<const DisplayObject> shared() const {

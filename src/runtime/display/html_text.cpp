@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <map>
 #include <utility>
 
 namespace rt {
@@ -317,14 +318,20 @@ private:
             if (auto* v = tag.attr("face"); v && !v->empty()) s.face = *v;
         }
         styles_.emplace_back(n, std::move(s));
+        ++openStyles_[n];
     }
 
+    // A closing tag ends the innermost style of its name and every style opened inside it.
+    // One with none open is ignored at once: searching the whole stack for it would make
+    // text of many open styles and many stray closing tags take quadratic time.
     void popStyle(const std::string& name) {
-        for (auto it = styles_.rbegin(); it != styles_.rend(); ++it) {
-            if (it->first == name) {
-                styles_.erase(std::next(it).base(), styles_.end());
-                return;
-            }
+        auto open = openStyles_.find(name);
+        if (open == openStyles_.end() || open->second == 0) return;
+        while (true) {
+            std::string closed = std::move(styles_.back().first);
+            styles_.pop_back();
+            --openStyles_[closed];
+            if (closed == name) return;
         }
     }
 
@@ -361,6 +368,7 @@ private:
     bool pendingSpace_ = false;
     HtmlStyle spaceStyle_;
     std::vector<std::pair<std::string, HtmlStyle>> styles_;
+    std::map<std::string, int, std::less<>> openStyles_;  // how many of each name styles_ holds
 };
 
 }  // namespace

@@ -169,6 +169,7 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
         d.stats.pixelsDrawn = std::int64_t(w) * h;
     } else {
         for (auto& r : damage.areas) d.stats.pixelsDrawn += std::int64_t(r.width) * std::int64_t(r.height);
+        d.stats.areas = std::move(damage.areas);
     }
 }
 

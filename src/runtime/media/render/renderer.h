@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "runtime/base/geometry.h"
 #include "runtime/display/pixel_image.h"
@@ -82,6 +83,8 @@ public:
     struct Stats {
         std::int64_t pixelsDrawn = 0;
         bool full = true;
+        // When not full: the device rectangles drawn again (none: nothing changed on screen).
+        std::vector<Rect> areas;
         // Drawing began at an opaque picture that hides all it drew (nothing under it painted).
         bool fromOpaquePicture = false;
         // Large shapes laid down from their kept pictures, and those drawn into new ones.

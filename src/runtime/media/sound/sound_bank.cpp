@@ -78,11 +78,17 @@ std::shared_ptr<const SoundBuffer> SoundBank::find(const std::string& name) {
         return nullptr;
     }
     auto& entries = shared_->entries;
-    if (auto it = entries.find(name); it != entries.end()) return it->second.sound;
+    if (auto it = entries.find(name); it != entries.end()) {
+        it->second.used = ++shared_->uses;
+        return it->second.sound;
+    }
     Entry e = load(folder_, name);
     ++mainThreadDecodes_;
     if (!e.error.empty()) log("sound \"" + name + "\": " + e.error);
-    return entries.emplace(name, std::move(e)).first->second.sound;
+    e.used = ++shared_->uses;
+    auto sound = entries.emplace(name, std::move(e)).first->second.sound;
+    shared_->trim();
+    return sound;
 }
 
 std::shared_ptr<const WordTimings> SoundBank::words(const std::string& name) const {
@@ -103,17 +109,23 @@ SoundPreload SoundBank::preload(const std::vector<std::string>& names, Completio
     };
     std::vector<Job> jobs;
     std::set<std::string_view> asked;
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    Pin pin{cancelled, {}};
     for (const auto& name : names) {
         if (!asked.insert(name).second) continue;
         if (auto problem = soundNameProblem(name); !problem.empty()) {
             log("sound \"" + printable(name) + "\" refused: " + problem);
             continue;
         }
-        if (shared_->entries.count(name)) continue;
+        pin.names.push_back(name);
+        if (auto it = shared_->entries.find(name); it != shared_->entries.end()) {
+            it->second.used = ++shared_->uses;
+            continue;
+        }
         // Opened here, on the main thread, so the work counts as in flight from now on.
         jobs.push_back({name, queue.begin()});
     }
-    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    shared_->pins.push_back(std::move(pin));
     if (jobs.empty()) return SoundPreload(cancelled);
     std::weak_ptr<Shared> weak = shared_;
     auto done = std::make_shared<std::atomic<bool>>(false);
@@ -128,7 +140,9 @@ SoundPreload SoundBank::preload(const std::vector<std::string>& names, Completio
                     if (!shared || cancelled->load() || shared->entries.count(name))
                         return;  // gone, or loaded meanwhile
                     if (!e.error.empty()) log("sound \"" + name + "\": " + e.error);
+                    e.used = ++shared->uses;
                     shared->entries.emplace(name, std::move(e));
+                    shared->trim();
                 });
             }
             jobs.clear();
@@ -151,5 +165,42 @@ void SoundBank::preloadAll(CompletionQueue& queue) {
 }
 
 void SoundBank::clear() { shared_->entries.clear(); }
+
+void SoundBank::setBudget(std::size_t bytes) {
+    shared_->budget = bytes;
+    shared_->trim();
+}
+
+std::size_t SoundBank::decodedBytes() const {
+    std::size_t total = 0;
+    for (const auto& [name, e] : shared_->entries)
+        if (e.sound) total += e.sound->bytes();
+    return total;
+}
+
+void SoundBank::Shared::trim() {
+    if (budget == 0) return;
+    std::erase_if(pins, [](const Pin& p) {
+        auto flag = p.cancelled.lock();
+        return !flag || flag->load();
+    });
+    std::set<std::string_view> pinned;
+    for (const auto& p : pins) pinned.insert(p.names.begin(), p.names.end());
+    std::size_t total = 0;
+    for (const auto& [name, e] : entries)
+        if (e.sound) total += e.sound->bytes();
+    while (total > budget) {
+        auto oldest = entries.end();
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            const Entry& e = it->second;
+            // Only the bank holds it: no voice plays it.
+            if (!e.sound || e.sound.use_count() > 1 || pinned.count(it->first)) continue;
+            if (oldest == entries.end() || e.used < oldest->second.used) oldest = it;
+        }
+        if (oldest == entries.end()) return;
+        total -= oldest->second.sound->bytes();
+        entries.erase(oldest);
+    }
+}
 
 }  // namespace rt

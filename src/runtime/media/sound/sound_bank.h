@@ -1,6 +1,9 @@
 #pragma once
 // Sounds by name, from the install folder's "sounds/" folder: the name "x" is the file
-// sounds/x.ogg, or sounds/x.wav when there is no .ogg. Each sound is decoded once and kept.
+// sounds/x.ogg, or sounds/x.wav when there is no .ogg. Each sound is decoded once and kept,
+// up to a budget of decoded bytes when one is set: past it, the sounds used longest ago go
+// first, but never one that a voice still plays or that a held preload asked for (so the
+// sounds of the pages being read stay decoded).
 //
 // Names come from content files, so a name that could reach outside the folder (one with
 // "/", "\", "..", a control character, or an empty one) is refused with a log line.
@@ -12,6 +15,7 @@
 // A spoken sound may have word timings beside it (NAME.words); they are read with the sound.
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -83,6 +87,9 @@ public:
 
     // Forgets every sound (voices that play one keep it alive until they end).
     void clear();
+    // At most this many bytes of decoded sound are kept (0: no limit, the default).
+    void setBudget(std::size_t bytes);
+    std::size_t decodedBytes() const;
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
@@ -90,6 +97,12 @@ private:
         std::shared_ptr<const SoundBuffer> sound;
         std::shared_ptr<const WordTimings> words;
         std::string error;
+        std::uint64_t used = 0;  // the bank's use count when last asked for
+    };
+    // The names a preload asked for, while its handle is held.
+    struct Pin {
+        std::weak_ptr<std::atomic<bool>> cancelled;
+        std::vector<std::string> names;
     };
     struct Worker {
         std::thread thread;
@@ -97,7 +110,12 @@ private:
     };
     struct Shared {
         std::map<std::string, Entry, std::less<>> entries;  // main thread only
+        std::vector<Pin> pins;                              // main thread only
+        std::uint64_t uses = 0;
+        std::size_t budget = 0;
         std::atomic<bool> quitting{false};
+        // Drops the sounds used longest ago while more than the budget is decoded.
+        void trim();
     };
 
     static Entry load(const std::filesystem::path& folder, const std::string& name);

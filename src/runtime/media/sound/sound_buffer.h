@@ -21,6 +21,7 @@ public:
     const float* data() const { return samples_.data(); }
     std::int64_t frames() const { return static_cast<std::int64_t>(samples_.size() / kMixChannels); }
     double durationMs() const { return static_cast<double>(frames()) * 1000.0 / kMixRate; }
+    std::size_t bytes() const { return samples_.size() * sizeof(float); }
 
 private:
     std::string name_;

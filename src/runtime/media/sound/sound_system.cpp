@@ -4,8 +4,17 @@
 
 namespace rt {
 
+namespace {
+// Decoded sound kept at most: the sounds of the pages around the one being read (which their
+// preloads keep) and the music fit with room to spare; a whole book's sounds decoded at the
+// mixer's rate would be near 50 MB.
+constexpr std::size_t kDecodedSoundBudget = 24u << 20;
+}  // namespace
+
 SoundSystem::SoundSystem(const std::filesystem::path& soundsFolder)
-    : mixer_(std::make_unique<Mixer>()), bank_(std::make_unique<SoundBank>(soundsFolder)) {}
+    : mixer_(std::make_unique<Mixer>()), bank_(std::make_unique<SoundBank>(soundsFolder)) {
+    bank_->setBudget(kDecodedSoundBudget);
+}
 
 SoundSystem::~SoundSystem() {
     sink_.reset();
