@@ -7,15 +7,22 @@
 // Each page and turn is one run of the app (started afresh when it has to go back), and its
 // frames are timed one by one; the figures are counters: median, p99 and max of the frames
 // in milliseconds, and for a turn each frame's time (f1, f2, ...). Run it on one core
-// (taskset -c N). Reads the build's install folder (build/install, next to build/bench/).
+// (taskset -c N); on a shared machine the cpu_ counters (the app thread's processor time) say
+// what the frames cost when the core was not theirs alone. STORYBOOK_BENCH_NO_BACKDROP=1 draws
+// without the kept picture of the stage's still back, STORYBOOK_BENCH_NO_SHAPE_PICTURES=1
+// without the shapes' kept pictures, for comparisons in the same build.
+// Reads the build's install folder (build/install, next to build/bench/).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "appbase/appPlatform.h"
 #include "book/pageTurner.h"
 #include "book/scene.h"
 #include "book/sceneController.h"
@@ -24,6 +31,7 @@
 #include "runtime/base/log.h"
 #include "runtime/display/clip.h"
 #include "runtime/display/stage.h"
+#include "runtime/media/render/renderer.h"
 #include "shell/main.h"
 
 namespace {
@@ -41,6 +49,38 @@ double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The processor time of the app's thread: on a shared machine the core is not the frame's
+// alone, and this is what the frame itself cost.
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// A frame's time: as the clock on the wall saw it, and as the app's thread spent it; and
+// what the renderer's kept pictures did in the frames.
+struct FrameTimes {
+    std::vector<double> wall, thread;
+    int picturesMade = 0, picturesReused = 0, fromBackdrop = 0;
+    void add(double wallMs, double threadMs) {
+        wall.push_back(wallMs);
+        thread.push_back(threadMs);
+        if (auto* renderer = appPlatform::get().renderer) {
+            const auto stats = renderer->lastStats();
+            picturesMade += stats.shapePicturesMade;
+            picturesReused += stats.shapePicturesReused;
+            fromBackdrop += stats.fromBackdrop ? 1 : 0;
+        }
+    }
+    void append(const FrameTimes& other) {
+        wall.insert(wall.end(), other.wall.begin(), other.wall.end());
+        thread.insert(thread.end(), other.thread.begin(), other.thread.end());
+        picturesMade += other.picturesMade;
+        picturesReused += other.picturesReused;
+        fromBackdrop += other.fromBackdrop;
+    }
+};
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -48,11 +88,16 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(at, v.size() - 1)];
 }
 
-void report(benchmark::State& state, const std::vector<double>& frames, const std::string& prefix = "") {
-    state.counters[prefix + "frames"] = static_cast<double>(frames.size());
-    state.counters[prefix + "median_ms"] = percentile(frames, 0.5);
-    state.counters[prefix + "p99_ms"] = percentile(frames, 0.99);
-    state.counters[prefix + "max_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+void report(benchmark::State& state, const FrameTimes& frames) {
+    state.counters["frames"] = static_cast<double>(frames.wall.size());
+    state.counters["median_ms"] = percentile(frames.wall, 0.5);
+    state.counters["p99_ms"] = percentile(frames.wall, 0.99);
+    state.counters["max_ms"] = frames.wall.empty() ? 0 : *std::max_element(frames.wall.begin(), frames.wall.end());
+    state.counters["cpu_median_ms"] = percentile(frames.thread, 0.5);
+    state.counters["cpu_p99_ms"] = percentile(frames.thread, 0.99);
+    state.counters["shape_pictures_made"] = frames.picturesMade;
+    state.counters["shape_pictures_reused"] = frames.picturesReused;
+    state.counters["backdrop_frames"] = frames.fromBackdrop;
 }
 
 // One run of the app in one book, kept between benchmarks and walked from page to page.
@@ -74,19 +119,19 @@ public:
 
     // Times the current page's frames from now until it comes to rest, then at rest. A page
     // that moves on by itself (the song page) is timed until it does, and has no rest.
-    void timePage(std::vector<double>& intro, std::vector<double>& rest) {
+    void timePage(FrameTimes& intro, FrameTimes& rest) {
         for (double waited = 0; waited < longestIntroMs && !resting() && currentPage() == at_; waited += period())
-            intro.push_back(frame());
+            frame(intro);
         if (currentPage() != at_) {
             at_ = currentPage();
             return;
         }
-        for (int i = 0; i < restFrames; ++i) rest.push_back(frame());
+        for (int i = 0; i < restFrames; ++i) frame(rest);
     }
 
     // Turns forward or backward, timing every frame (the first includes the start of the
     // turn) into `frames` when given. false when the turn did not run or did not complete.
-    bool turn(bool forward, std::vector<double>* frames) {
+    bool turn(bool forward, FrameTimes* frames) {
         auto controller = app().mySceneController;
         if (!controller) return false;
         // Settled: at rest, with nothing of the last turn pending. A page that never rests is
@@ -94,16 +139,15 @@ public:
         for (double waited = 0; waited < longestIntroMs && !resting() && restsSomewhere(); waited += period())
             host_->advance(period());
         const auto start = std::chrono::steady_clock::now();
+        const double threadStart = threadMs();
         if (forward) controller->clickedRight();
         else controller->clickedLeft();
         auto turner = controller->mcTurn.lock();
         if (!turner || !turner->animating()) return false;
         host_->advance(period());
-        if (frames) frames->push_back(msSince(start));
-        for (int i = 0; i < 100 && turner->animating(); ++i) {
-            const double ms = frame();
-            if (frames) frames->push_back(ms);
-        }
+        if (frames) frames->add(msSince(start), threadMs() - threadStart);
+        FrameTimes unused;
+        for (int i = 0; i < 100 && turner->animating(); ++i) frame(frames ? *frames : unused);
         if (turner->animating()) return false;
         at_ = controller->iframeAt;
         return true;
@@ -114,10 +158,11 @@ public:
 private:
     ::main& app() { return *std::static_pointer_cast<::main>(host_->rootClip()); }
     double period() { return 1000.0 / host_->stage().frameRate(); }
-    double frame() {
+    void frame(FrameTimes& into) {
         const auto start = std::chrono::steady_clock::now();
+        const double threadStart = threadMs();
         host_->advance(period());
-        return msSince(start);
+        into.add(msSince(start), threadMs() - threadStart);
     }
     bool resting() {
         auto controller = app().mySceneController;
@@ -169,6 +214,13 @@ private:
         auto made = host::HeadlessHost::create(setup, host::storybookAppEntry());
         if (!made) return made.error();
         host_ = std::move(made.value());
+        // For a measurement without it in the same build.
+        if (std::getenv("STORYBOOK_BENCH_NO_BACKDROP")) {
+            if (auto* renderer = appPlatform::get().renderer) renderer->setBackdrop(false);
+        }
+        if (std::getenv("STORYBOOK_BENCH_NO_SHAPE_PICTURES")) {
+            if (auto* renderer = appPlatform::get().renderer) renderer->setShapePictures(false);
+        }
         if (!reachLabel("mommyMenu1", 12000)) return "the parent menu was not reached";
         // The book buttons take touches once the menu has come in.
         for (double waited = 0; waited < 1000; waited += period()) host_->advance(period());
@@ -208,13 +260,13 @@ void timePage(benchmark::State& state, int book) {
         // A page is reached by a turn: its first frames are the turn's last; a fresh start
         // (page 1) has already shown them.
         state.ResumeTiming();
-        std::vector<double> intro, rest;
+        FrameTimes intro, rest;
         walk(book).timePage(intro, rest);
-        std::vector<double> all = intro;
-        all.insert(all.end(), rest.begin(), rest.end());
+        FrameTimes all = intro;
+        all.append(rest);
         report(state, all);
-        state.counters["intro_median_ms"] = percentile(intro, 0.5);
-        state.counters["rest_median_ms"] = percentile(rest, 0.5);
+        state.counters["intro_median_ms"] = percentile(intro.wall, 0.5);
+        state.counters["rest_median_ms"] = percentile(rest.wall, 0.5);
     }
 }
 
@@ -231,16 +283,16 @@ void timeTurn(benchmark::State& state, int book, int from, bool forward) {
             return;
         }
         state.ResumeTiming();
-        std::vector<double> frames;
+        FrameTimes frames;
         if (!walk(book).turn(forward, &frames)) {
             state.SkipWithError("the turn did not run to its end");
             return;
         }
         report(state, frames);
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            std::string name = "f";
-            name += std::to_string(i + 1);
-            state.counters[name] = frames[i];
+        for (std::size_t i = 0; i < frames.wall.size(); ++i) {
+            const std::string n = std::to_string(i + 1);
+            state.counters["f" + n] = frames.wall[i];
+            state.counters["cpu_f" + n] = frames.thread[i];
         }
     }
 }

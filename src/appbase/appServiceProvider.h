@@ -6,11 +6,16 @@
 // no application object (unit tests of single pieces): an effect, the music and the
 // snapshot are skipped, load and save do nothing, an address or a quit is logged.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "runtime/base/log.h"
 #include "runtime/base/result.h"
+
+namespace rt {
+class DisplayObject;
+}
 
 class appServiceProvider {
 public:
@@ -46,5 +51,12 @@ public:
         (void)closed;
         rt::log("no application object for the cover handler " + std::string(handlerName));
         return false;
+    }
+    // The menu screen is no longer rebuilt when the display changes size.
+    virtual void removeResizerfixOrientationForAndroid() {}
+    // A loaded picture of the play-tips document ("tab" + number), or none.
+    virtual std::shared_ptr<rt::DisplayObject> playTipsPicture(const std::string& id) {
+        (void)id;
+        return nullptr;
     }
 };

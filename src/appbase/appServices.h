@@ -9,6 +9,7 @@
 // music was last asked to play, and whether the next page turn shows sparkles.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,10 @@ public:
     static void reportCover(std::string_view handlerName, bool closed) { current().reportCover(handlerName, closed); }
     static bool callCoverHandler(std::string_view handlerName, bool closed) {
         return current().callCoverHandler(handlerName, closed);
+    }
+    static void removeResizerfixOrientationForAndroid() { current().removeResizerfixOrientationForAndroid(); }
+    static std::shared_ptr<rt::DisplayObject> playTipsPicture(const std::string& id) {
+        return current().playTipsPicture(id);
     }
 
     STORYBOOK_APP_SERVICES_FIELDS(STORYBOOK_DECLARE_CLASS_FIELD)

@@ -242,7 +242,9 @@ std::shared_ptr<rt::PixelImage> pageTurner::drawScene(rt::Clip& scene, std::shar
     if (size.width != platform.stage->width() || size.height != platform.stage->height())
         return platform.renderer->snapshot(scene, scene.globalMatrix(), size.width, size.height);
     auto picture = reuse(spare);
-    platform.renderer->drawStageInto(*platform.stage, *picture);
+    // Remembered by the renderer: the destination entered at the turn's end draws the same,
+    // so that frame starts from this picture.
+    platform.renderer->drawStageInto(*platform.stage, picture);
     return picture;
 }
 

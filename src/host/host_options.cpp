@@ -101,10 +101,11 @@ rt::Result<HostOptions> parseHostOptions(const std::vector<std::string>& args) {
         else if (name == "--engineering") s = flag(o.engineering);
         else if (name == "--web-helper") s = flag(o.webHelper);
         else if (name == "--help" || name == "-h") s = flag(o.help);
+        else if (name == "--version") s = flag(o.version);
         else return rt::Status::failure("unknown option \"" + a + "\"");
         if (!s) return s;
     }
-    if (o.headless && o.scriptFile.empty() && !o.help)
+    if (o.headless && o.scriptFile.empty() && !o.help && !o.version)
         return rt::Status::failure("--headless needs --script FILE: the script is all that drives it");
     return o;
 }
@@ -115,8 +116,10 @@ std::string usageText() {
            "  --device NAME       emulate a device: " +
            deviceList() +
            "\n"
-           "  --install-dir DIR   where the content is (default: install/ next to the program)\n"
-           "  --data-dir DIR      the app's private storage (default: the user's preference folder)\n"
+           "  --install-dir DIR   where the content is (default: install/ next to the program, else\n"
+           "                      ../share/storybook from it)\n"
+           "  --data-dir DIR      the app's private storage (default: $XDG_DATA_HOME/storybook, else\n"
+           "                      ~/.local/share/storybook)\n"
            "  --log FILE          write the debug log to FILE (default: standard error)\n"
            "  --headless          run off-screen on a virtual clock (needs --script)\n"
            "  --script FILE       run the commands of FILE (see docs/hosts.md)\n"
@@ -131,6 +134,7 @@ std::string usageText() {
            "                      (default sample/sample.lib; the app runs when neither this nor\n"
            "                      --symbol is given and main.lib is installed)\n"
            "  --symbol NAME       its root symbol (default main)\n"
+           "  --version           the version and build label\n"
            "  --help              this text\n";
 }
 

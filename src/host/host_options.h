@@ -15,8 +15,8 @@ struct HostOptions {
     // the default below.
     std::optional<int> width, height;
     std::string device;      // an emulated device profile; empty: the real system
-    std::string installDir;  // empty: the "install" folder next to the program
-    std::string dataDir;     // empty: SDL's preference path
+    std::string installDir;  // empty: as defaultInstallFolder() (host_setup.h)
+    std::string dataDir;     // empty: the desktop's data folder (XDG)
     std::string logFile;     // empty: standard error
     bool headless = false;
     std::string scriptFile;  // empty: no script
@@ -37,6 +37,7 @@ struct HostOptions {
     // stand-in (the desktop always has the helper).
     bool webHelper = false;
     bool help = false;
+    bool version = false;
 };
 
 inline constexpr int kDefaultWidth = 480;

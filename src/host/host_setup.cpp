@@ -10,6 +10,17 @@ std::filesystem::path programFolder() {
     return ec ? std::filesystem::path() : exe.parent_path();
 }
 
+std::filesystem::path defaultInstallFolder(const std::filesystem::path& programDir) {
+    std::error_code ec;
+    const auto buildTree = programDir / "install";
+    if (std::filesystem::is_directory(buildTree, ec)) return buildTree;
+    // STORYBOOK_SHARE_FROM_BIN: where the install rules put the folder, from the program's
+    // (cmake/install_rules.cmake).
+    const auto installed = (programDir / STORYBOOK_SHARE_FROM_BIN).lexically_normal();
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+    return buildTree;
+}
+
 rt::Result<HostSetup> resolveSetup(const HostOptions& o, const std::filesystem::path& programDir) {
     HostSetup s;
     if (!o.device.empty()) {
@@ -25,7 +36,7 @@ rt::Result<HostSetup> resolveSetup(const HostOptions& o, const std::filesystem::
         s.width = *o.width;
         s.height = *o.height;
     }
-    s.installDir = o.installDir.empty() ? programDir / "install" : std::filesystem::path(o.installDir);
+    s.installDir = o.installDir.empty() ? defaultInstallFolder(programDir) : std::filesystem::path(o.installDir);
     std::error_code ec;
     if (!std::filesystem::is_directory(s.installDir, ec))
         return rt::Status::failure("the install folder " + s.installDir.string() +

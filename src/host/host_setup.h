@@ -18,7 +18,7 @@ struct HostSetup {
     int height = kDefaultHeight;
     rt::DeviceProfile device;
     std::filesystem::path installDir;
-    std::filesystem::path dataDir;  // empty: SDL's preference path
+    std::filesystem::path dataDir;  // empty: the XDG data folder (PrivateFolder::forDesktop)
     std::vector<std::string> launchArgs;
     std::string library, symbol;
     std::optional<std::string> camera;  // as HostOptions::camera
@@ -29,6 +29,11 @@ struct HostSetup {
 
 // The folder the running program is in ("" when it cannot be told).
 std::filesystem::path programFolder();
+
+// The install folder when --install-dir is not given: install/ next to the program (the
+// build tree), else ../share/storybook from it (an installed program, at any prefix). The
+// build tree's is named when neither is there, so the message points at building.
+std::filesystem::path defaultInstallFolder(const std::filesystem::path& programDir);
 
 // Fails when the install folder is not there. The display size is --size, else the device
 // profile's when --device is given, else 480 x 800.

@@ -13,6 +13,7 @@
 #include "host/host_options.h"
 #include "host/host_setup.h"
 #include "host/storybook_app.h"
+#include "host/version_text.h"
 #include "runtime/base/log.h"
 
 namespace {
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(host::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::fputs(host::versionText().c_str(), stdout);
         return 0;
     }
     if (!options->logFile.empty() && !rt::Log::instance().toFile(options->logFile)) {

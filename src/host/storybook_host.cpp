@@ -27,9 +27,8 @@
 namespace host {
 
 namespace {
-// The application-private folder: <preference path>/storybook/storybook/ on the desktop.
-constexpr const char* kOrg = "storybook";
-constexpr const char* kApp = "storybook";
+// The application-private folder: <XDG data home>/storybook/ on the desktop.
+constexpr const char* kDataFolderName = "storybook";
 // Headless runs repeat exactly, random numbers included.
 constexpr std::uint64_t kHeadlessSeed = 1;
 // The page size content is authored for.
@@ -84,7 +83,7 @@ rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
     stage_->root()->addEventListener(
         rt::stageEvents::resize, [this](rt::Event&) { device_->setDisplaySize(stage_->width(), stage_->height()); });
 
-    auto data = rt::PrivateFolder::forDesktop(kOrg, kApp, setup_.dataDir);
+    auto data = rt::PrivateFolder::forDesktop(kDataFolderName, setup_.dataDir);
     if (!data) return rt::Status::failure("the data folder: " + data.error());
     dataFolder_ = std::make_unique<rt::PrivateFolder>(std::move(data.value()));
     installFolder_ = std::make_unique<rt::InstallFolder>(setup_.installDir, stage_->completions());

@@ -29,6 +29,7 @@
 #include "crossCell/nativeAlert.h"
 #include "crossCell/updater/updatingCrossSells.h"
 #include "info/playtipsloader.h"
+#include "info/showversionInfoFromScroller.h"
 #include "runtime/display/symbol.h"
 #include "shell/main.h"
 #include "shell/menuAreaClips.h"
@@ -90,6 +91,7 @@ void resetAppClassState() {
     returnToMenuOption2::resetClassState();
     updatingCrossSells::resetClassState();
     playtipsloader::resetClassState();
+    showversionInfoFromScroller::resetClassState();
     resizeForAndroid::resetClassState();
     appServices::resetClassState();
     nativeAlert::resetInstance();

@@ -109,9 +109,12 @@ void main::start() {
     loadData();
     if (globalSettings::launchNum < countedLaunches) ++globalSettings::launchNum;
     // 10. The version display and the two document readers, which start reading at once.
+    // A run pointed at another update server (the host's --update-server) fetches from it,
+    // whatever the version display switches to.
+    showversionInfoFromScroller::runServer = platform.updateServer;
     theshowversionInfo =
-        std::make_unique<showversionInfoFromScroller>(std::static_pointer_cast<rt::Container>(shared()));
-    // A run pointed at another update server (the host's --update-server) fetches from it.
+        std::make_shared<showversionInfoFromScroller>(std::static_pointer_cast<rt::Container>(shared()));
+    showversionInfoFromScroller::theInstance = theshowversionInfo;
     if (!platform.updateServer.empty()) {
         globalSettings::theURL = platform.updateServer;
         rt::log("update server: " + platform.updateServer);

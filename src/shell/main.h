@@ -66,7 +66,7 @@ class main;
     X(std::unique_ptr<displayPreloadImage>, thedisplayPreloadImage, nullptr)     \
     X(std::unique_ptr<updatingCrossSells>, theupdatingCrossSells, nullptr)       \
     X(std::unique_ptr<playtipsloader>, theplaytipsloader, nullptr)               \
-    X(std::unique_ptr<showversionInfoFromScroller>, theshowversionInfo, nullptr) \
+    X(std::shared_ptr<showversionInfoFromScroller>, theshowversionInfo, nullptr) \
     X(std::unique_ptr<titleTimeout>, MommyMenuTimeout, nullptr)                  \
     X(std::unique_ptr<saveRetrieveDetails>, thesaveRetrieveDetails, nullptr)     \
     X(std::unique_ptr<alertManager>, myAlert, nullptr)                           \
@@ -123,7 +123,8 @@ public:
     // The orientation guard; with the flag it (re)installs the one-shot resize handler.
     void fixOrientationForAndroid(bool installResizeHandler);
     void resizerfixOrientationForAndroid();
-    void removeResizerfixOrientationForAndroid();
+    void removeResizerfixOrientationForAndroid() override;
+    std::shared_ptr<rt::DisplayObject> playTipsPicture(const std::string& id) override;
 
     // ---- life cycle, reset and return ----
     void onActivate();

@@ -264,3 +264,7 @@ void main::resizerfixOrientationForAndroid() {
 }
 
 void main::removeResizerfixOrientationForAndroid() { resizeListener_.remove(); }
+
+std::shared_ptr<rt::DisplayObject> main::playTipsPicture(const std::string& id) {
+    return theplaytipsloader ? theplaytipsloader->getAssets(id) : nullptr;
+}

@@ -18,6 +18,7 @@
 #include "runtime/display/clip.h"
 #include "runtime/display/stage.h"
 #include "runtime/services/device.h"
+#include "runtime/services/record_store.h"
 #include "runtime/services/recording_system.h"
 #include "shell/main.h"
 
@@ -54,12 +55,27 @@ struct Launch {
     std::vector<std::string> launchArgs;
     bool engineering = false;
     std::optional<std::string> camera;  // as --camera; unset: none
+    // Unset, a data folder without a settings record gets one that says the first start is
+    // over, so that the play tips dialog of a first start does not cover the menu.
+    bool firstStart = false;
 };
+
+// A settings record that holds only the end of the first start.
+inline void recordPastFirstStart(const std::filesystem::path& dataDir) {
+    if (std::filesystem::exists(dataDir / "records")) return;
+    rt::RecordStore store(dataDir / "records");
+    if (auto record = store.open("storybookinfo")) {
+        record->set("obj", rt::Value(rt::Value::Map{{"b_firstTimeStarted", rt::Value(false)}}));
+        EXPECT_TRUE(record->flush());
+        record->close();
+    }
+}
 
 // One run of the app on the headless host.
 class AppRun {
 public:
     explicit AppRun(const Launch& launch) {
+        if (!launch.firstStart) recordPastFirstStart(launch.dataDir);
         host::HostSetup s;
         s.width = launch.width;
         s.height = launch.height;
@@ -151,6 +167,7 @@ protected:
         l.dataDir = data.path();
         l.width = width;
         l.height = height;
+        l.firstStart = firstStart;
         return l;
     }
     Launch realLaunch(int width = 480, int height = 800) {
@@ -161,6 +178,8 @@ protected:
 
     FixtureInstall fixture;
     TempFolder data;
+    // The launches are the app's first start (see Launch::firstStart).
+    bool firstStart = false;
 };
 
 }  // namespace app::test

@@ -276,7 +276,9 @@ TEST_F(Book1Roads, TheProgramsRoadToBook1) {
         SCOPED_TRACE(c.mode);
         TempFolder folder;
         const std::string script = (folder.path() / "road.txt").string();
-        std::ofstream(script) << "wait 9000\ntap 120 340\nwait 1500\n" << c.tap << "\nwait 200\nstate\nsounds\nquit\n";
+        // A first start: the play tips dialog's "Close" first.
+        std::ofstream(script) << "wait 9000\ntap 344 515\nwait 200\ntap 120 340\nwait 1500\n"
+                              << c.tap << "\nwait 200\nstate\nsounds\nquit\n";
         auto r = host::test::runChild({std::string(STORYBOOK_BINARY_DIR) + "/storybook", "--headless", "--script",
                                        script, "--data-dir", (folder.path() / "data").string(), "--size", "480x800"},
                                       {}, folder.path().string(), std::chrono::seconds(60));

@@ -125,8 +125,8 @@ TEST_F(EndToEnd, AFirstLaunchReadsBook1ThroughWithTheCoverClosedOnTwoPages) {
         } else {
             script("tap 70 150\n");
         }
-        ASSERT_TRUE(run->advanceUntil(
-            [&] { return run->label() == "gamemenu" || field(state(), "page") != page; }, 40000))
+        ASSERT_TRUE(
+            run->advanceUntil([&] { return run->label() == "gamemenu" || field(state(), "page") != page; }, 40000))
             << "no turn from page " << page;
     }
     EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7"}));

@@ -331,6 +331,7 @@ TEST_F(Screens, TheEndOfNarrationIsLoggedOnEveryScreen) {
 }
 
 TEST_F(Screens, AResizeAfterTheLogoRebuildsTheMenuOnce) {
+    firstStart = true;
     auto run = atMenu(480, 800);
     globalSettings::b_firstTimeStarted = false;  // as if the panel had cleared it meanwhile
     run->stage().queueResize(600, 1000);

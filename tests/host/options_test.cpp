@@ -6,6 +6,7 @@
 
 #include "host/host_options.h"
 #include "host/host_setup.h"
+#include "support/temp_folder.h"
 
 namespace host {
 namespace {
@@ -111,6 +112,26 @@ TEST(HostSetup, InstallFolderDefaultsToTheProgramsFolderAndMustExist) {
     auto missing = resolveSetup(o.value(), "/nonexistent/bin");
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().find("/nonexistent/bin/install"), std::string::npos) << missing.error();
+}
+
+// The build tree's install/ beside the program wins; an installed program (prefix/bin) finds
+// prefix/share/storybook; with neither, the build tree's is named so the message says to build.
+TEST(HostSetup, InstallFolderIsFoundBesideTheProgramOrUnderTheSharedFolder) {
+    rt::test::TempFolder prefix;
+    const auto bin = prefix / "bin";
+    std::filesystem::create_directories(bin);
+    EXPECT_EQ(defaultInstallFolder(bin), bin / "install");
+
+    std::filesystem::create_directories(prefix / "share/storybook");
+    EXPECT_EQ(defaultInstallFolder(bin), prefix.path() / "share/storybook");
+    auto o = parseHostOptions({});
+    ASSERT_TRUE(o);
+    auto installed = resolveSetup(o.value(), bin);
+    ASSERT_TRUE(installed) << installed.error();
+    EXPECT_EQ(installed->installDir, prefix.path() / "share/storybook");
+
+    std::filesystem::create_directories(bin / "install");
+    EXPECT_EQ(defaultInstallFolder(bin), bin / "install");
 }
 
 }  // namespace

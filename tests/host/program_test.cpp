@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "../media/golden.h"
+#include "appbase/globalSettings.h"
 #include "child_process.h"
 #include "host/storybook_app.h"
 #include "host_fixture.h"
@@ -52,6 +53,23 @@ TEST(Program, BadCommandLinesExitWithStatusTwoAndSayWhy) {
         EXPECT_EQ(r.exitCode, 2) << args[0] << "\n" << r.err;
         EXPECT_NE(r.err.find(why), std::string::npos) << args[0] << " -> " << r.err;
     }
+}
+
+// --version shows what the app's version display shows, from the same settings, and --help
+// lists every option; both exit 0 at once, before any folder is opened.
+TEST(Program, VersionAndHelpPrintAndExitWithoutStarting) {
+    TempFolder tmp;
+    auto version = runChild({kProgram, "--version", "--data-dir", tmp / "data"}, {}, tmp.path().string(), kLimit);
+    ASSERT_TRUE(version.started);
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out, "storybook " + globalSettings::sversion + " (" + globalSettings::Development_build + ")\n");
+    EXPECT_FALSE(std::filesystem::exists(tmp / "data"));
+
+    auto help = runChild({kProgram, "--help"}, {}, tmp.path().string(), kLimit);
+    ASSERT_TRUE(help.started);
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    for (const char* option : {"--size", "--data-dir", "--install-dir", "--headless", "--version", "--help"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
 TEST(Program, HeadlessRunsAScriptFromTheCommandLine) {

@@ -17,6 +17,10 @@ protected:
     void SetUp() override {
         makeStage(200, 200);
         renderer.setIncremental(true);
+        // Shapes laid down from kept pictures may differ by a step of a channel
+        // (Shortcuts.*); here the frames drawn in pieces must be exactly the whole frame.
+        renderer.setShapePictures(false);
+        reference.setShapePictures(false);
         reference.setIncremental(false);
         for (int i = 0; i < 10; ++i) root().addChild(rectShape(i * 20, 0, 10, 200, 0xd0d8e0));
         group = std::make_shared<Container>();

@@ -24,6 +24,7 @@ protected:
         PixelImage full;
         Renderer reference;
         reference.setIncremental(false);
+        reference.setBackground(renderer.background());
         reference.renderStage(*stage, full);
         auto result = imagesMatch(frame, full, {channelTolerance, 0.0});
         if (!result) result << " after: " << step;
@@ -220,6 +221,52 @@ TEST_F(Shortcuts, AShapesPictureIsKeptUntilItsDrawingOrScaleChanges) {
     }
 }
 
+// Which shapes are worth a picture: from 64 x 64 device pixels, those with a stroke, a
+// gradient or a long path; a plain short fill is as cheap to draw as to lay down.
+TEST_F(Shortcuts, SmallStrokedArtGetsAPicturePlainFillsDoNot) {
+    makeStage(200, 200);
+    Renderer reference;
+    reference.setIncremental(false);
+    reference.setShapePictures(false);
+    struct Case {
+        const char* what;
+        std::shared_ptr<Shape> shape;
+        bool pictured;
+    };
+    auto ring = circleShape(50, 50, 40, 0xfffdf9);
+    ring->graphics().lineStyle(3, 0xf3c6b4);
+    ring->graphics().drawCircle(50, 50, 40);
+    const Case cases[] = {
+        {"a filled circle with an outline", ring, true},
+        {"a small gradient", gradientSquare(80, 0x3a86ff, 0xfcbf49), true},
+        {"a plain filled circle", circleShape(50, 50, 40, 0x2a9d8f), false},
+        {"an outlined circle smaller than 64 pixels",
+         [] {
+             auto s = std::make_shared<Shape>();
+             s->graphics().lineStyle(2, 0x264653);
+             s->graphics().drawCircle(20, 20, 15);
+             return s;
+         }(),
+         false},
+    };
+    for (const auto& c : cases) {
+        root().removeChildren();
+        root().addChild(c.shape)->setPosition(30.25, 40.5);
+        int made = 0, reused = 0;
+        for (int frame = 0; frame < 3; ++frame) {
+            renderer.setIncremental(false);  // every frame draws the shape
+            render();
+            made += renderer.lastStats().shapePicturesMade;
+            reused += renderer.lastStats().shapePicturesReused;
+        }
+        PixelImage expected;
+        reference.renderStage(*stage, expected);
+        EXPECT_TRUE(imagesMatch(frame, expected, {2, 0.0})) << c.what;
+        EXPECT_EQ(made, c.pictured ? 1 : 0) << c.what;
+        EXPECT_EQ(reused, c.pictured ? 1 : 0) << c.what;
+    }
+}
+
 // Gradients paint their colours only where the clip lets them: incremental frames with damage
 // in far corners, over linear and radial gradients, give the whole frame's pixels (to one
 // step of a channel).
@@ -240,6 +287,196 @@ TEST_F(Shortcuts, GradientsDrawnInPiecesMatchTheWholeFrame) {
         // place may round a channel the other way.
         EXPECT_TRUE(sameAsReference("two corners moved", 1));
         EXPECT_FALSE(renderer.lastStats().full);
+    }
+}
+
+// Still scenery under a band that moves across most of the screen: once the scenery has
+// stayed the same for two frames, a frame that draws most of the screen keeps a picture of
+// the background and the scenery, and later frames copy it instead of drawing them. Any
+// change of the scenery, of what lies under it, or of how it lands on the picture stops
+// the picture being used, and the pixels stay those of a whole frame.
+TEST_F(Shortcuts, TheStillBackOfTheStageIsCopiedFromItsKeptPicture) {
+    makeStage(160, 120);
+    auto scenery = std::make_shared<Container>();
+    scenery->addChild(rectShape(0, 0, 160, 120, 0x8ecae6));
+    auto sun = scenery->addChild(circleShape(120, 30, 18, 0xffb703));
+    root().addChild(scenery);
+    auto band = root().addChild(rectShape(-40, 30, 240, 90, 0x219ebc, 0.8));
+    auto boat = root().addChild(circleShape(60, 50, 8, 0xd62828));
+    double x = 0;
+    auto rollOn = [&] { band->setX(x -= 3.3); };
+
+    ASSERT_TRUE(sameAsReference("the first frame"));
+    EXPECT_FALSE(renderer.lastStats().fromBackdrop);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool fromBackdrop, made;
+    };
+    std::shared_ptr<DisplayObject> mask;
+    auto movers = std::make_shared<Container>();
+    const Step steps[] = {
+        {"the band moves: the scenery was still for two frames", rollOn, true, true},
+        {"the band moves again", rollOn, true, false},
+        {"only the boat moves: a few areas copied", [&] { boat->setX(3); }, true, false},
+        {"a new picture: the back copied whole", [&] { frame = PixelImage{}; }, true, false},
+        {"the sun moves: the sky alone is kept",
+         [&] {
+             sun->setX(-2.5);
+             rollOn();
+         },
+         true, true},
+        {"the sun stays: sky and sun kept", rollOn, true, true},
+        {"and again", rollOn, true, false},
+        {"something new at the very back",
+         [&] {
+             root().addChildAt(rectShape(0, 0, 10, 10, 0x000000), 0);
+             rollOn();
+         },
+         false, false},
+        {"kept again", rollOn, true, true},
+        {"the scenery fades: drawn as one group",
+         [&] {
+             scenery->setAlpha(0.9);
+             rollOn();
+         },
+         false, false},
+        {"and stays faded", rollOn, false, false},
+        {"the scenery masked",
+         [&] {
+             scenery->setAlpha(1);
+             mask = root().addChild(circleShape(80, 60, 70, 0xffffff));
+             scenery->setMask(mask);
+             rollOn();
+         },
+         false, false},
+        {"unmasked: the scenery lands as it did when kept",
+         [&] {
+             scenery->setMask(nullptr);
+             root().removeChild(mask);
+             rollOn();
+         },
+         true, false},
+        {"the stage's background changes",
+         [&] {
+             renderer.setBackground(0xff202020);
+             rollOn();
+         },
+         false, false},
+        {"kept over the new background", rollOn, true, true},
+        {"the band and the boat in a faded group above the scenery",
+         [&] {
+             root().addChild(movers);
+             movers->addChild(band);
+             movers->addChild(boat);
+             movers->setAlpha(0.6);
+             rollOn();
+         },
+         true, false},
+        {"and it moves on", rollOn, true, false},
+        {"the band and the boat taken away: all that is left is in the picture", [&] { root().removeChild(movers); },
+         true, false},
+        {"a new picture: copied whole, nothing drawn", [&] { frame = PixelImage{}; }, true, false},
+        {"the band back behind the scenery",
+         [&] {
+             root().addChildAt(band, 1);
+             rollOn();
+         },
+         false, false},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_TRUE(sameAsReference(step.what));
+        EXPECT_EQ(renderer.lastStats().fromBackdrop, step.fromBackdrop) << step.what;
+        EXPECT_EQ(renderer.lastStats().backdropMade, step.made) << step.what;
+    }
+}
+
+// A page entered anew is new objects of the same drawings: a frame that would be drawn whole
+// and draws what the stage was last drawn into a kept picture as starts from a copy of it and
+// draws only where it differs, with the pixels of a whole frame.
+TEST_F(Shortcuts, AFrameThatDrawsWhatTheKeptStagePictureHoldsStartsFromIt) {
+    makeStage(160, 120);
+    // The library's drawings, which every new page shares.
+    const auto sky = rectShape(0, 0, 160, 120, 0x8ecae6)->sharedData();
+    const auto hill = shapeOf({makePath(geometry::ellipse(60, 130, 110, 60), Fill::solid(0x90be6d, 1))})->sharedData();
+    const auto sun = circleShape(0, 0, 14, 0xffb703)->sharedData();
+    const auto sign = stripes(20, 12, true);
+    // Stay across pages, as the arrows do; one is drawn from code.
+    auto arrow = circleShape(145, 105, 10, 0xe63946);
+    auto badge = std::make_shared<Shape>();
+    auto drawBadge = [&](double x) {
+        badge->graphics().clear();
+        badge->graphics().beginFill(0x6d597a);
+        badge->graphics().drawRect(x, 80, 12, 12);
+        badge->graphics().endFill();
+    };
+    drawBadge(70);
+    struct Page {
+        std::shared_ptr<Container> page = std::make_shared<Container>();
+        std::shared_ptr<Shape> sun;
+    };
+    root().addChild(arrow);
+    root().addChild(badge);
+    // The page and whatever stands in for it are the stage's first child.
+    auto enter = [&] {
+        root().removeChildAt(0);
+        Page p;
+        p.page->addChild(std::make_shared<Shape>(sky));
+        p.page->addChild(std::make_shared<Shape>(hill));
+        p.sun = std::static_pointer_cast<Shape>(p.page->addChild(std::make_shared<Shape>(sun)));
+        p.sun->setPosition(120, 30);
+        p.page->addChild(std::make_shared<Bitmap>(sign))->setPosition(20, 20);
+        root().addChildAt(p.page, 0);
+        return p;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Page&)> change;
+        bool fromKept, drawsSome;
+    };
+    std::shared_ptr<PixelImage> kept;
+    const Case cases[] = {
+        {"the same drawings anew", [](Page&) {}, true, false},
+        {"the sun a little higher", [](Page& p) { p.sun->setY(26); }, true, true},
+        {"the drawing from code changed in place, within its bounds",
+         [&](Page&) {
+             badge->graphics().beginFill(0xffffff);
+             badge->graphics().drawRect(73, 83, 6, 6);
+             badge->graphics().endFill();
+         },
+         true, true},
+        {"faded", [](Page& p) { p.page->setAlpha(0.8); }, false, true},
+        {"one object more among them", [](Page& p) { p.page->addChildAt(circleShape(10, 100, 5, 0x000000), 1); }, true,
+         true},
+        {"one object fewer", [](Page& p) { p.page->removeChild(p.sun); }, true, true},
+        {"the kept picture let go", [&](Page&) { kept.reset(); }, false, true},
+        {"another background", [&](Page&) { renderer.setBackground(0xff000000); }, false, true},
+    };
+    root().addChildAt(std::make_shared<Container>(), 0);
+    for (const auto& c : cases) {
+        renderer.setBackground(0xffffffff);
+        enter();
+        render();
+        kept = std::make_shared<PixelImage>();
+        renderer.drawStageInto(*stage, kept);
+        // The turn: the page goes, something else fills the screen.
+        root().removeChildAt(0);
+        root().addChildAt(rectShape(0, 0, 160, 120, 0x222222), 0);
+        render();
+        Page page = enter();
+        c.change(page);
+        EXPECT_TRUE(sameAsReference(c.what));
+        const auto stats = renderer.lastStats();
+        EXPECT_EQ(stats.fromStageDrawing, c.fromKept) << c.what;
+        if (c.fromKept) {
+            // Only what differs is drawn.
+            EXPECT_FALSE(stats.full) << c.what;
+            EXPECT_EQ(stats.pixelsDrawn > 0, c.drawsSome) << c.what;
+            EXPECT_LT(stats.pixelsDrawn, 160 * 120 / 4) << c.what;
+        }
+        drawBadge(70);
     }
 }
 

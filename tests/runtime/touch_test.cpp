@@ -89,6 +89,51 @@ TEST_F(Touch, ClickNeedsPressAndReleaseOnTheSameObjectWithoutLeaving) {
     EXPECT_EQ(events.back(), "left touchEnd");
 }
 
+// A click is a tap: a touch that slides further than the slop is a drag, also when what it
+// pressed moved along with it (a dragged object, scrolled content) and it ends on it.
+TEST_F(Touch, ATouchThatSlidesPastTheSlopMakesNoClick) {
+    struct Case {
+        const char* what;
+        std::vector<Point> moves;  // after the press at (50, 50)
+        bool click;
+    };
+    const double slop = touch::tapSlop;
+    const Case cases[] = {
+        {"still", {}, true},
+        {"a jitter within the slop", {{50 + slop, 50}, {50, 50 - slop}}, true},
+        {"just past the slop", {{50, 50 + slop + 0.5}}, false},
+        {"out past the slop and back", {{50, 80}, {50, 50}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        input.press(1, {50, 50});
+        for (Point p : c.moves) input.move(1, p);
+        input.release(1, {50, 50});
+        auto events = take();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "left touchTap"), c.click ? 1 : 0);
+    }
+    // On a display of many pixels the slop grows with it: the same finger's jitter still taps.
+    EXPECT_EQ(touch::tapSlopFor(320, 480), slop);
+    EXPECT_NEAR(touch::tapSlopFor(1536, 2048), 34.1, 0.1);
+    stage.resize(1536, 2048);
+    input.press(1, {50, 50});
+    input.move(1, {50, 75});
+    input.release(1, {50, 50});
+    auto jitter = take();
+    EXPECT_EQ(std::count(jitter.begin(), jitter.end(), "left touchTap"), 1);
+    stage.resize(320, 480);
+    // A dragged object stays under the finger, yet its drag is no click.
+    left->setTouchEnabled(true);
+    input.press(1, {50, 50});
+    input.startDrag(left, Rect{0, -100, 0, 200}, 1);
+    input.move(1, {50, 90});
+    input.release(1, {50, 90});
+    auto events = take();
+    EXPECT_EQ(left->y(), 40);
+    EXPECT_EQ(events.back(), "left touchEnd");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "left touchTap"), 0);
+}
+
 // Hosts queue touches with their phase; each reaches the touch input at the next frame, in
 // the order queued.
 TEST_F(Touch, QueuedTouchesArriveByPhaseAtTheNextFrame) {

@@ -116,7 +116,7 @@ TEST(PrivateFolder, UnsafeNamesNeverTouchAFileOutside) {
 
 TEST(PrivateFolder, DesktopFolderHonoursTheDataDirectory) {
     TempFolder temp;
-    auto folder = PrivateFolder::forDesktop("storybook-tests", "services", temp / "given");
+    auto folder = PrivateFolder::forDesktop("storybook-tests", temp / "given");
     ASSERT_TRUE(folder) << folder.error();
     EXPECT_EQ(folder->root(), temp / "given");
     EXPECT_TRUE(std::filesystem::is_directory(temp / "given"));
@@ -145,7 +145,7 @@ TEST(PrivateFolder, OpeningRemovesOnlyTheUnfinishedWritesOfEarlierRuns) {
 
     // The desktop's folder is opened the same way.
     writeFile(temp / "data/adImages/.partial-Qq11Ww", "cut");
-    ASSERT_TRUE(PrivateFolder::forDesktop("storybook-tests", "services", temp / "data"));
+    ASSERT_TRUE(PrivateFolder::forDesktop("storybook-tests", temp / "data"));
     EXPECT_FALSE(std::filesystem::exists(temp / "data/adImages/.partial-Qq11Ww"));
 }
 

@@ -1,7 +1,9 @@
 // render_picture: the build's picture maker. Draws a symbol of a content library into a PNG,
 // so that pictures the app ships as files are authored as vector art like everything else.
 //
-//   render_picture --fonts DIR [--scale S] [--size WxH] LIBRARY.lib SYMBOL OUTPUT.png
+//   render_picture --fonts DIR [--scale S] [--size WxH] LIBRARY.lib SYMBOL OUTPUT.png|.svg
+//
+// An output ending in .svg is written as SVG (vector shapes only).
 //
 // Errors go to standard error and the exit status is 1 (2 for a bad command line); nothing
 // is written then.

@@ -32,7 +32,7 @@ bool readSize(const std::string& text, PictureRequest& r) {
 }  // namespace
 
 std::string usage() {
-    return "usage: render_picture --fonts DIR [--scale S] [--size WxH] LIBRARY.lib SYMBOL OUTPUT.png\n"
+    return "usage: render_picture --fonts DIR [--scale S] [--size WxH] LIBRARY.lib SYMBOL OUTPUT.png|.svg\n"
            "  draws SYMBOL of LIBRARY into OUTPUT: the area from (0, 0) of W x H design units\n"
            "  (default: the symbol's bounds) at S pixels a unit (default 1)\n";
 }

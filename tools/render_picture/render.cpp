@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "runtime/base/log.h"
@@ -11,6 +12,7 @@
 #include "runtime/media/image/image_file.h"
 #include "runtime/media/render/renderer.h"
 #include "runtime/media/text/text_engine.h"
+#include "svg_writer.h"
 
 namespace render_picture {
 
@@ -25,6 +27,18 @@ bool hasFontFiles(const std::filesystem::path& folder) {
         if (ext == ".ttf" || ext == ".otf") return true;
     }
     return false;
+}
+
+// A picture is written beside its target and moved over it, so a failed run leaves no half
+// picture.
+std::string replaceWith(const std::string& partial, const std::string& output) {
+    std::error_code ec;
+    std::filesystem::rename(partial, output, ec);
+    if (ec) {
+        std::filesystem::remove(partial, ec);
+        return output + ": cannot be written (" + ec.message() + ")";
+    }
+    return {};
 }
 
 }  // namespace
@@ -59,6 +73,21 @@ std::string renderPicture(const PictureRequest& request) {
     if (width < 1 || height < 1) return "the picture would be smaller than one pixel";
     if (width > kMaxPixels || height > kMaxPixels) return "the picture would be larger than 8192 pixels a side";
 
+    std::string partial = request.output + ".partial";
+    if (std::filesystem::path(request.output).extension() == ".svg") {
+        auto svg = writeSvg(*object, area, request.scale);
+        if (!svg.error.empty()) return request.library + ": symbol \"" + request.symbol + "\": " + svg.error;
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << svg.document;
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(partial, ec);
+            return request.output + ": cannot be written";
+        }
+        return replaceWith(partial, request.output);
+    }
+
     rt::Renderer renderer;
     renderer.setQuality(rt::RenderQuality::High);
     rt::Matrix toPicture =
@@ -66,16 +95,8 @@ std::string renderPicture(const PictureRequest& request) {
     auto picture = renderer.snapshot(*object, toPicture, width, height);
     if (!picture) return "the symbol could not be drawn";
 
-    // Written beside the target and moved over it, so a failed run leaves no half picture.
-    std::string partial = request.output + ".partial";
     if (auto saved = rt::savePng(*picture, partial); !saved) return saved.error();
-    std::error_code ec;
-    std::filesystem::rename(partial, request.output, ec);
-    if (ec) {
-        std::filesystem::remove(partial, ec);
-        return request.output + ": cannot be written (" + ec.message() + ")";
-    }
-    return {};
+    return replaceWith(partial, request.output);
 }
 
 }  // namespace render_picture

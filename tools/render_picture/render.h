@@ -1,5 +1,6 @@
 #pragma once
-// Draws one symbol of a library into a PNG file.
+// Draws one symbol of a library into a PNG file, or writes it as SVG when the output ends in
+// ".svg" (svg_writer.h).
 
 #include <string>
 

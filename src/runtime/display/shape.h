@@ -141,6 +141,9 @@ public:
     Graphics& graphics();
     const ShapeData& data() const { return *data_; }
     std::shared_ptr<const ShapeData> sharedData() const { return data_; }
+    // Whether the drawing is the shape's own, changed from code in place; otherwise it is the
+    // library's (or the one given), which never changes.
+    bool drawnFromCode() const { return graphics_ != nullptr; }
 
     Rect contentBounds() const override;
     bool contentHit(Point p) const override;

@@ -53,8 +53,16 @@ void TextBox::setBoxSize(double w, double h) {
 void TextBox::setWidth(double w) { setBoxSize(w, boxHeight_); }
 void TextBox::setHeight(double h) { setBoxSize(boxWidth_, h); }
 
+void TextBox::setWholeTextSize(double size) {
+    TextFormat f = format_;
+    f.size = size;
+    f.sizeForWholeText = true;
+    setFormat(f);
+}
+
 void TextBox::setText(std::string text) {
     text_ = std::move(text);
+    format_.sizeForWholeText = false;
     html_ = false;
     htmlText_.clear();
     caret_ = text_.size();
@@ -66,6 +74,7 @@ void TextBox::setText(std::string text) {
 void TextBox::setHtmlText(std::string html) {
     htmlText_ = std::move(html);
     html_ = true;
+    format_.sizeForWholeText = false;
     text_ = parseHtmlText(htmlText_).plainText();
     caret_ = text_.size();
     selBegin_ = selEnd_ = 0;

@@ -29,6 +29,8 @@ struct TextFormat {
     bool italic = false;
     TextAlign align = TextAlign::Left;
     double leading = 0;  // extra space between lines
+    // The size holds for the whole text, whatever sizes its HTML gives (see setWholeTextSize).
+    bool sizeForWholeText = false;
     bool operator==(const TextFormat&) const = default;
 };
 
@@ -92,6 +94,9 @@ public:
     bool isHtml() const { return html_; }
     const std::string& htmlText() const { return htmlText_; }
     void setHtmlText(std::string html);
+    // Sets the whole current text in one size, overriding the sizes of its HTML, as a text
+    // format applied over the whole text does. New text (setText, setHtmlText) ends it.
+    void setWholeTextSize(double size);
     // Appends to the plain text.
     void appendText(std::string_view more);
 

@@ -1,5 +1,6 @@
 #include "runtime/display/touch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/display/clip.h"
@@ -7,6 +8,10 @@
 #include "runtime/display/text_box.h"
 
 namespace rt {
+
+double touch::tapSlopFor(int displayWidth, int displayHeight) {
+    return std::max(tapSlop, std::min(displayWidth, displayHeight) * tapSlopShare);
+}
 
 Point TouchEvent::localPoint() const {
     if (auto* o = currentObject()) return o->globalToLocal(stagePoint_);
@@ -85,6 +90,9 @@ void TouchInput::press(int id, Point p) {
 
 void TouchInput::moveTo(int id, Point_& pt, Point p, bool sendMove) {
     pt.position = p;
+    if (std::hypot(p.x - pt.pressPosition.x, p.y - pt.pressPosition.y) >
+        touch::tapSlopFor(stage_.width(), stage_.height()))
+        pt.slid = true;
     if (drag_ && drag_->bound && drag_->touchId == id) follow(p);
     auto target = targetAt(p);
     auto over = pt.over.lock();
@@ -136,7 +144,8 @@ void TouchInput::release(int id, Point p) {
         return;
     }
     lastTap_ = LastTap{pressed, pt.pressedAtMs, pt.pressPosition};
-    send(pressed, touch::click, id, p);
+    // A touch that slid is a drag (of the object, or of content it moved with): no click.
+    if (!pt.slid) send(pressed, touch::click, id, p);
 }
 
 void TouchInput::handle(int id, Point p, TouchPhase phase) {

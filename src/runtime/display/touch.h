@@ -4,7 +4,7 @@
 //   press, release, move    on the object under the point (all bubble to the stage root);
 //   enter, leave            when the object under a held touch point changes;
 //   click                   a release on the object the press began on, if the touch never
-//                           left it in between;
+//                           left it in between nor moved further than the tap slop;
 //   double tap              instead of the second click, on objects that ask for it, when
 //                           the second press comes within 300 ms and 40 px of the first
 //                           tap's press.
@@ -34,6 +34,12 @@ inline constexpr const char* click = "touchTap";
 inline constexpr const char* doubleTap = "touchDoubleTap";
 inline constexpr double doubleTapIntervalMs = 300;
 inline constexpr double doubleTapDistance = 40;
+// A touch that moves further from its press than the tap slop is a drag, not a tap. The slop
+// is a share of the display's shorter side (8 dp on a phone 360 dp wide), so that it means the
+// same distance under the finger at every pixel density, and never less than 10 px.
+inline constexpr double tapSlop = 10;
+inline constexpr double tapSlopShare = 8.0 / 360;
+double tapSlopFor(int displayWidth, int displayHeight);
 }  // namespace touch
 
 // What a touch point did, as a host reports it to the stage (Stage::queueTouch).
@@ -86,6 +92,7 @@ private:
         std::weak_ptr<DisplayObject> pressed;
         std::weak_ptr<DisplayObject> over;
         bool leftPressed = false;
+        bool slid = false;  // moved further than the tap slop from the press
         Point position;
         Point pressPosition;
         double pressedAtMs = 0;

@@ -2,7 +2,6 @@
 
 #include <system_error>
 
-#include <SDL.h>
 #include <cerrno>
 #include <unistd.h>
 
@@ -12,15 +11,15 @@
 
 namespace rt {
 
-Result<PrivateFolder> PrivateFolder::forDesktop(std::string_view org, std::string_view app,
-                                                const std::filesystem::path& dataDir) {
+Result<PrivateFolder> PrivateFolder::forDesktop(std::string_view name, const std::filesystem::path& dataDir,
+                                                const EnvironmentLookup& env) {
     std::filesystem::path root = dataDir;
     if (root.empty()) {
-        // SDL_GetPrefPath needs no SDL_Init; it creates the folder.
-        char* pref = SDL_GetPrefPath(std::string(org).c_str(), std::string(app).c_str());
-        if (!pref) return Result<PrivateFolder>::failure(std::string("no private storage folder: ") + SDL_GetError());
-        root = pref;
-        SDL_free(pref);
+        auto home = xdgDataHome(env);
+        if (!home) return home.status();
+        auto adopted = adoptEarlierDataFolder(home.value(), name);
+        if (!adopted) return Result<PrivateFolder>::failure("the earlier data folder: " + adopted.error());
+        root = adopted.value();
     }
     std::error_code ec;
     auto absolute = std::filesystem::absolute(root, ec);

@@ -1,6 +1,6 @@
 #pragma once
-// The application-private storage folder (per user). On the desktop it is SDL's preference
-// path for the app, or the folder given with --data-dir. Files are named by paths relative
+// The application-private storage folder (per user). On the desktop it is the XDG data
+// folder of the app (xdg_data_folder.h), or the folder given with --data-dir. Files are named by paths relative
 // to the folder ("adImages/info.xml"); every path is checked (checkRelativePath), so a
 // name taken from outside can never reach a file elsewhere. Main thread; the operations
 // are synchronous, as the app expects of its cache writes and reads.
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "runtime/base/result.h"
+#include "runtime/services/xdg_data_folder.h"
 
 namespace rt {
 
@@ -22,10 +23,10 @@ public:
     // writes that a crash cut short (".partial-" and six letters or digits, at any depth)
     // are removed. Nothing else is touched, and links are not followed.
     static Result<PrivateFolder> open(const std::filesystem::path& root);
-    // The desktop's folder, opened: dataDir when given, else SDL's preference path for
-    // org/app.
-    static Result<PrivateFolder> forDesktop(std::string_view org, std::string_view app,
-                                            const std::filesystem::path& dataDir = {});
+    // The desktop's folder, opened: dataDir when given, else <XDG data home>/<name>, with the
+    // earlier versions' folder moved there first (adoptEarlierDataFolder).
+    static Result<PrivateFolder> forDesktop(std::string_view name, const std::filesystem::path& dataDir = {},
+                                            const EnvironmentLookup& env = processEnvironment);
 
     const std::filesystem::path& root() const { return root_; }
 

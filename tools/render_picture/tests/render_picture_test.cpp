@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -10,6 +11,8 @@
 #include "picture_request.h"
 #include "render.h"
 #include "runtime/media/image/image_file.h"
+#include "runtime/base/geometry.h"
+#include "runtime/services/xml.h"
 
 namespace render_picture {
 namespace {
@@ -159,6 +162,111 @@ TEST_F(RenderPicture, AnOutputThatCannotBeWrittenIsAnError) {
     PictureRequest r = request("squareAt5");
     r.output = path("no-such-folder/out.png");
     EXPECT_NE(renderPicture(r), "");
+}
+
+// The SVG's elements with the transform each one is drawn with (its own and its groups').
+struct SvgElement {
+    rt::XmlElement element;
+    rt::Matrix toPicture;
+};
+
+rt::Matrix parseMatrix(const std::string& text) {
+    rt::Matrix m;
+    EXPECT_EQ(std::sscanf(text.c_str(), "matrix(%lf %lf %lf %lf %lf %lf)", &m.a, &m.b, &m.c, &m.d, &m.tx, &m.ty), 6)
+        << text;
+    return m;
+}
+
+void collect(const rt::XmlElement& e, const rt::Matrix& outer, std::vector<SvgElement>& out) {
+    rt::Matrix m = outer;
+    if (auto t = e.attribute("transform")) m = outer * parseMatrix(*t);
+    out.push_back({e, m});
+    for (const auto& child : e.children()) collect(child, m, out);
+}
+
+std::vector<SvgElement> svgElements(const std::string& file, rt::XmlElement& root) {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    static std::vector<rt::XmlDocument> keep;  // the elements stay valid while the test runs
+    auto doc = rt::XmlDocument::parse(text);
+    EXPECT_TRUE(doc) << doc.error();
+    if (!doc) return {};
+    keep.push_back(std::move(doc.value()));
+    root = keep.back().root();
+    std::vector<SvgElement> all;
+    collect(root, {}, all);
+    return all;
+}
+
+// The square as SVG: the document is the area at the scale, and the square's corner lands
+// where the PNG puts it.
+TEST_F(RenderPicture, WritesShapesAsSvgWhereThePictureHasThem) {
+    PictureRequest r = request("squareAt5");
+    r.output = path("out.svg");
+    r.width = 20;
+    r.height = 30;
+    r.scale = 2;
+    ASSERT_EQ(renderPicture(r), "");
+    rt::XmlElement root;
+    auto elements = svgElements(r.output, root);
+    EXPECT_EQ(root.name(), "svg");
+    EXPECT_EQ(root.numberAttribute("width"), 40);
+    EXPECT_EQ(root.numberAttribute("height"), 60);
+    std::vector<SvgElement> paths;
+    for (const auto& e : elements)
+        if (e.element.name() == "path") paths.push_back(e);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].element.attribute("fill"), "#ff0000");
+    EXPECT_EQ(paths[0].element.attribute("d").value_or("").rfind("M 0 0 L 10 0", 0), 0u)
+        << paths[0].element.attribute("d").value_or("");
+    const rt::Point corner = paths[0].toPicture.apply(rt::Point{0, 0});
+    const rt::Point far = paths[0].toPicture.apply(rt::Point{10, 10});
+    EXPECT_DOUBLE_EQ(corner.x, 10);
+    EXPECT_DOUBLE_EQ(corner.y, 10);
+    EXPECT_DOUBLE_EQ(far.x, 30);
+    EXPECT_DOUBLE_EQ(far.y, 30);
+}
+
+// Gradients, strokes and a placement's opacity carry over; text has no SVG form here, so a
+// symbol with text is refused and the earlier file stays.
+TEST_F(RenderPicture, SvgKeepsGradientsStrokesAndOpacityAndRefusesText) {
+    write("styled.lib",
+          "library styled\n"
+          "gradient fade linear from=0,0 to=0,10\n  stop 0 #ff0000\n  stop 1 #0000ff80\nend\n"
+          "shape faded\n  rect 0 0 10 10 fill=fade\n  circle 5 5 3 stroke=#00ff00 strokeWidth=2\nend\n"
+          "clip half\n  place faded alpha=0.5\nend\n");
+    PictureRequest r = request("half");
+    r.library = path("styled.lib");
+    r.output = path("styled.svg");
+    ASSERT_EQ(renderPicture(r), "");
+    rt::XmlElement root;
+    auto elements = svgElements(r.output, root);
+    std::vector<rt::XmlElement> paths, stops, faded;
+    for (const auto& e : elements) {
+        if (e.element.name() == "path") paths.push_back(e.element);
+        if (e.element.name() == "stop") stops.push_back(e.element);
+        if (e.element.attribute("opacity") == "0.5") faded.push_back(e.element);
+    }
+    ASSERT_EQ(paths.size(), 2u);
+    ASSERT_EQ(faded.size(), 1u);
+    const std::string fill = paths[0].attribute("fill").value_or("");
+    ASSERT_EQ(fill.rfind("url(#", 0), 0u) << fill;
+    auto gradient = root.child("defs").childWhere("linearGradient", "id", fill.substr(5, fill.size() - 6));
+    ASSERT_TRUE(gradient);
+    EXPECT_EQ(gradient.numberAttribute("y2"), 10);
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[1].attribute("stop-color"), "#0000ff");
+    EXPECT_NEAR(stops[1].numberAttribute("stop-opacity").value_or(0), 128 / 255.0, 1e-3);
+    EXPECT_EQ(paths[1].attribute("fill"), "none");
+    EXPECT_EQ(paths[1].attribute("stroke"), "#00ff00");
+    EXPECT_EQ(paths[1].numberAttribute("stroke-width"), 2);
+
+    write("words.svg", "an earlier icon");
+    PictureRequest text = request("withWord");
+    text.output = path("words.svg");
+    EXPECT_NE(renderPicture(text).find("only shapes can be written as SVG"), std::string::npos);
+    std::ifstream in(path("words.svg"));
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "an earlier icon");
 }
 
 }  // namespace

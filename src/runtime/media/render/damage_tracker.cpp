@@ -15,10 +15,6 @@ namespace rt {
 
 namespace {
 
-constexpr std::size_t kMaxAreas = 8;
-// Past this share of the picture, one full redraw is cheaper than clipping to pieces.
-constexpr double kFullShare = 0.6;
-
 double area(const Rect& r) { return r.empty() ? 0 : r.width * r.height; }
 
 bool covers(const Rect& outer, const Rect& inner) {
@@ -64,6 +60,14 @@ Rect opaqueCover(const DisplayObject& o, const Matrix& device) {
     return {left, top, right - left, bottom - top};
 }
 
+// Objects whose pixels follow from what they draw alone, whichever object it is: a shape with
+// the library's drawing (which never changes) and a picture. Others (text, video, drawings
+// changed from code in place) are known only by the object and its own changes.
+bool knownByContent(const DisplayObject& o) {
+    if (auto* shape = dynamic_cast<const Shape*>(&o)) return !shape->drawnFromCode();
+    return dynamic_cast<const Bitmap*>(&o) != nullptr;
+}
+
 bool hiddenInTree(const DisplayObject& object) {
     for (const DisplayObject* o = &object; o; o = o->parent())
         if (!o->visible()) return true;
@@ -78,22 +82,27 @@ struct DamageTracker::Survey {
     const Matrix& stageToDevice;
     Rect screen;
     std::vector<std::pair<const DisplayObject*, Record>> records;
+    std::vector<std::uint64_t> contents;  // of each record: what it draws, whichever object
     std::unordered_map<const DisplayObject*, std::uint64_t> maskSignatures;
     std::vector<const DisplayObject*> masksInProgress;
+
+    // The records as the renderer sees them, in drawing order.
+    std::vector<Drawn> drawn() const;
 
     bool inProgress(const DisplayObject* m) const {
         return std::find(masksInProgress.begin(), masksInProgress.end(), m) != masksInProgress.end();
     }
 
     // `plain`: nothing above is drawn as a group or through a mask, so what this object
-    // draws lands on the picture as it is.
-    void visit(const DisplayObject& o, const Matrix& device, double alpha, Signature context, bool plain) {
+    // draws lands on the picture as it is. `masked`: a mask applies.
+    void visit(const DisplayObject& o, const Matrix& device, double alpha, Signature context, bool plain, bool masked) {
         if (!drawsAt(o, alpha, masks, nullptr) || !drawableMatrix(device)) return;
         alpha *= o.alpha();
         context.add(o.alpha());
         if (auto mask = o.mask()) {
             context.add(maskSignature(*mask));
             plain = false;
+            masked = true;
         }
         if (auto* c = o.asContainer()) {
             int drawing = 0;
@@ -102,7 +111,7 @@ struct DamageTracker::Survey {
             const bool group = alpha < 1 && drawing > 1;
             context.add(group);
             for (auto& child : c->children())
-                visit(*child, device * child->localMatrix(), alpha, context, plain && !group);
+                visit(*child, device * child->localMatrix(), alpha, context, plain && !group, masked);
             return;
         }
         Rect r = pixelAligned(ownPaintBounds(o, device)).intersect(screen);
@@ -110,8 +119,17 @@ struct DamageTracker::Survey {
         Signature s = context;
         s.add(static_cast<const void*>(&o)).add(o.invalidations()).add(device).add(alpha);
         addKind(s, o);
+        // Without a mask the context holds only opacities and groups, which any object may share.
+        std::uint64_t content = s.value();
+        if (!masked && knownByContent(o)) {
+            Signature c = context;
+            c.add(device).add(alpha);
+            addKind(c, o);
+            content = c.value();
+        }
         Rect cover = plain && alpha >= 1 ? opaqueCover(o, device).intersect(screen) : Rect{};
-        records.push_back({&o, Record{o.shared(), s.value(), r, records.size(), cover}});
+        records.push_back({&o, Record{o.shared(), s.value(), r, records.size(), cover, plain}});
+        contents.push_back(content);
     }
 
     // Everything that decides a mask's shape: its place and the drawing of its subtree.
@@ -142,14 +160,33 @@ struct DamageTracker::Survey {
     }
 };
 
+std::vector<DamageTracker::Drawn> DamageTracker::Survey::drawn() const {
+    std::vector<Drawn> out;
+    out.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto& [key, rec] = records[i];
+        out.push_back({key, rec.who, rec.signature, contents[i], rec.area, rec.plain, false});
+    }
+    return out;
+}
+
+std::vector<DamageTracker::Drawn> DamageTracker::survey(const std::vector<Top>& tops, const MaskSet& masks,
+                                                        const Matrix& stageToDevice, int width, int height) {
+    Survey survey{masks, stageToDevice, Rect{0, 0, double(width), double(height)}, {}, {}, {}, {}};
+    for (auto& [top, device] : tops)
+        if (top) survey.visit(*top, device, 1, Signature{}, true, false);
+    return survey.drawn();
+}
+
 DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const MaskSet& masks,
                                             const Matrix& stageToDevice, int width, int height, bool forceFull) {
-    Survey survey{masks, stageToDevice, Rect{0, 0, double(width), double(height)}, {}, {}, {}};
+    Survey survey{masks, stageToDevice, Rect{0, 0, double(width), double(height)}, {}, {}, {}, {}};
     for (auto& [top, device] : tops)
-        if (top) survey.visit(*top, device, 1, Signature{}, true);
+        if (top) survey.visit(*top, device, 1, Signature{}, true, false);
 
     Damage damage;
     std::vector<Rect> rects;
+    drawn_ = survey.drawn();
     if (!forceFull && primed_) {
         // Match this frame's objects with the last frame's; the same address may now hold
         // another object, so owners are compared too.
@@ -167,8 +204,10 @@ DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const 
             const Record& rec = survey.records[i].second;
             Record* old = before[i];
             if (!old || !kept[i] || old->signature != rec.signature || old->area != rec.area) rects.push_back(rec.area);
-            if (old && kept[i] && old->signature == rec.signature && old->area == rec.area)
+            if (old && kept[i] && old->signature == rec.signature && old->area == rec.area) {
                 old->area = {};  // unchanged
+                drawn_[i].unchanged = true;
+            }
         }
         // What is left of the last frame went away, changed or moved: its old place is damaged.
         for (auto& [key, old] : last_)

@@ -25,6 +25,11 @@ class DisplayObject;
 
 class DamageTracker {
 public:
+    // At most this many damaged rectangles a frame.
+    static constexpr std::size_t kMaxAreas = 8;
+    // Past this share of the picture, one full redraw is cheaper than clipping to pieces.
+    static constexpr double kFullShare = 0.6;
+
     struct Damage {
         bool full = true;         // draw everything
         std::vector<Rect> areas;  // otherwise these device rectangles (whole pixels, disjoint)
@@ -43,8 +48,32 @@ public:
     // Forgets the last frame: the next update is a full one.
     void forget() {
         last_.clear();
+        drawn_.clear();
         primed_ = false;
     }
+
+    // An object the last update found drawing, in drawing order.
+    struct Drawn {
+        const DisplayObject* object = nullptr;
+        std::weak_ptr<const DisplayObject> who;
+        std::uint64_t signature = 0;
+        // What it draws, the same for another object that draws the same (a page's art entered
+        // anew); for objects known only by themselves, `signature`.
+        std::uint64_t content = 0;
+        Rect area;
+        // Nothing above it is drawn as a group or through a mask: it lands on the picture as it is.
+        bool plain = false;
+        // It was drawn the same way, in the same place and order, in the frame before.
+        bool unchanged = false;
+        bool same(const Drawn& other) const {
+            return object == other.object && !who.owner_before(other.who) && !other.who.owner_before(who) &&
+                   signature == other.signature && area == other.area;
+        }
+    };
+    const std::vector<Drawn>& drawn() const { return drawn_; }
+    // What the trees would draw, without comparing with any frame.
+    static std::vector<Drawn> survey(const std::vector<Top>& tops, const MaskSet& masks, const Matrix& stageToDevice,
+                                     int width, int height);
 
     // Merges damaged rectangles into at most `maxAreas` disjoint ones, each grown to the
     // union of what it swallowed. Public for tests.
@@ -57,6 +86,7 @@ private:
         Rect area;
         std::size_t order = 0;  // place in the frame's drawing order
         Rect cover;             // the pixels it makes opaque, if any
+        bool plain = false;
     };
     struct Survey;
     // Which of this frame's objects (with their last-frame records, null for new ones)
@@ -64,6 +94,7 @@ private:
     static std::vector<bool> keptOrder(const std::vector<Record*>& before);
 
     std::unordered_map<const DisplayObject*, Record> last_;
+    std::vector<Drawn> drawn_;
     bool primed_ = false;
 };
 

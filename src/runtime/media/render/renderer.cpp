@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "runtime/display/stage.h"
+#include "runtime/media/render/backdrop.h"
 #include "runtime/media/render/cairo_util.h"
 #include "runtime/media/render/damage_tracker.h"
 #include "runtime/media/render/draw_rules.h"
+#include "runtime/media/render/pixel_copy.h"
 #include "runtime/media/render/shape_pictures.h"
+#include "runtime/media/render/stage_drawing.h"
 #include "runtime/media/render/tree_painter.h"
 
 namespace rt {
@@ -19,7 +22,10 @@ struct Renderer::Impl {
     double stageScale = 1;
     DamageTracker tracker;
     ShapePictures shapePictures;
-    bool keepShapePictures = false;
+    bool keepShapePictures = true;
+    Backdrop backdrop;
+    bool keepBackdrop = true;
+    StageDrawing stageDrawing;
     Stats stats;
     // What the last frame was drawn with: a change of any of them needs a full frame.
     const std::uint8_t* lastData = nullptr;
@@ -33,6 +39,9 @@ struct Renderer::Impl {
     void prepare(cairo_t* cr) const {
         cairo_set_antialias(cr, quality == RenderQuality::High ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_FAST);
     }
+    // The background and the stage's objects before `stopAt` (all when none), whole.
+    void drawBackdrop(const MaskSet& masks, const Matrix& stageToDevice, const std::vector<DamageTracker::Top>& tops,
+                      PixelImage& into, const DisplayObject* stopAt);
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -40,7 +49,10 @@ Renderer::~Renderer() = default;
 
 void Renderer::setQuality(RenderQuality q) { impl_->quality = q; }
 RenderQuality Renderer::quality() const { return impl_->quality; }
-void Renderer::setIncremental(bool on) { impl_->incremental = on; }
+void Renderer::setIncremental(bool on) {
+    impl_->incremental = on;
+    if (!on) impl_->backdrop.forget();
+}
 bool Renderer::incremental() const { return impl_->incremental; }
 void Renderer::setBackground(std::uint32_t argb) { impl_->background = argb; }
 std::uint32_t Renderer::background() const { return impl_->background; }
@@ -49,6 +61,11 @@ void Renderer::setShapePictures(bool on) {
     if (!on) impl_->shapePictures.clear();
 }
 bool Renderer::shapePictures() const { return impl_->keepShapePictures; }
+void Renderer::setBackdrop(bool on) {
+    impl_->keepBackdrop = on;
+    if (!on) impl_->backdrop.forget();
+}
+bool Renderer::backdrop() const { return impl_->keepBackdrop; }
 void Renderer::setStageScale(double scale) { impl_->stageScale = std::isfinite(scale) && scale > 0 ? scale : 1; }
 double Renderer::stageScale() const { return impl_->stageScale; }
 Renderer::Stats Renderer::lastStats() const { return impl_->stats; }
@@ -84,6 +101,23 @@ void paintBackground(cairo_t* cr, std::uint32_t argb) {
 }
 
 }  // namespace
+
+void Renderer::Impl::drawBackdrop(const MaskSet& masks, const Matrix& stageToDevice,
+                                  const std::vector<DamageTracker::Top>& tops, PixelImage& into,
+                                  const DisplayObject* stopAt) {
+    cairo::Surface surface = cairo::wrap(into);
+    if (!surface) return;
+    cairo::Context cr(cairo_create(surface.get()));
+    prepare(cr.get());
+    paintBackground(cr.get(), background);
+    TreePainter::Options options{
+        quality, &masks, stageToDevice, nullptr, {}, nullptr, keepShapePictures ? &shapePictures : nullptr};
+    options.stopAt = stopAt;
+    TreePainter painter(cr.get(), std::move(options));
+    for (auto& [top, device] : tops) painter.draw(*top, device);
+    cr.reset();
+    cairo_surface_flush(surface.get());
+}
 
 PictureSize Renderer::stagePictureSize(int width, int height, double scale) {
     auto side = [scale](int n) {
@@ -138,10 +172,58 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
     d.lastBackground = d.background;
     d.lastStageScale = d.stageScale;
 
+    const RenderSetting setting{w, h, d.quality, d.background, d.stageScale};
+    const bool opaqueBackground = (d.background >> 24) == 0xff;
+    // A whole frame of what the stage was last drawn into a kept picture as: its copy, and
+    // only what differs drawn.
+    bool fromStageDrawing = false;
+    if (damage.full && d.incremental && !damage.occluder) {
+        std::vector<Rect> differing;
+        if (auto picture = d.stageDrawing.match(d.tracker.drawn(), setting, differing)) {
+            std::vector<Rect> areas = DamageTracker::merge(std::move(differing), DamageTracker::kMaxAreas);
+            double drawn = 0;
+            for (auto& r : areas) drawn += r.width * r.height;
+            if (drawn <= DamageTracker::kFullShare * double(w) * double(h)) {
+                copyPixels(*picture, target, {});
+                damage.full = false;
+                damage.areas = std::move(areas);
+                fromStageDrawing = true;
+                d.stageDrawing.forget();
+            }
+        }
+    }
+
     if (!damage.full && damage.areas.empty()) {
         d.stats.full = false;  // nothing changed on screen
+        if (fromStageDrawing) {
+            d.stats.fromStageDrawing = true;
+            target.opaque = opaqueBackground;
+        }
         return;
     }
+    // Where drawing starts: after the still back of the stage when its kept picture is
+    // laid down, or at an opaque picture that hides all that is drawn.
+    const DisplayObject* startAt = damage.occluder;
+    bool fromBackdrop = false, everythingInBackdrop = false;
+    if (d.incremental && d.keepBackdrop && !damage.occluder) {
+        const auto& drawn = d.tracker.drawn();
+        double drawnPixels = damage.full ? double(w) * double(h) : 0;
+        for (auto& r : damage.areas) drawnPixels += r.width * r.height;
+        std::size_t count = d.backdrop.usableFor(drawn, setting);
+        if (const std::size_t worth = Backdrop::worthMaking(drawn, drawnPixels, setting); worth > count) {
+            d.drawBackdrop(masks, stageToDevice, tops, d.backdrop.make(drawn, worth, setting),
+                           worth < drawn.size() ? drawn[worth].object : nullptr);
+            count = worth;
+            d.stats.backdropMade = true;
+        }
+        if (count > 0) {
+            d.backdrop.copyInto(target, damage.full ? std::vector<Rect>{} : damage.areas);
+            fromBackdrop = true;
+            everythingInBackdrop = count == drawn.size();
+            if (!everythingInBackdrop) startAt = drawn[count].object;
+        }
+    }
+
     cairo::Surface surface = cairo::wrap(target);
     if (!surface) return;
     cairo::Context cr(cairo_create(surface.get()));
@@ -151,20 +233,24 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
         cairo_clip(cr.get());
     }
     // Under an opaque picture that covers all that is drawn, nothing needs painting.
-    if (!damage.occluder) paintBackground(cr.get(), d.background);
-    TreePainter painter(cr.get(),
-                        {d.quality, &masks, stageToDevice, nullptr, damage.full ? std::vector<Rect>{} : damage.areas,
-                         damage.occluder, d.keepShapePictures ? &d.shapePictures : nullptr});
-    for (auto& [top, device] : tops) painter.draw(*top, device);
+    if (!damage.occluder && !fromBackdrop) paintBackground(cr.get(), d.background);
+    if (!everythingInBackdrop) {
+        TreePainter painter(
+            cr.get(), {d.quality, &masks, stageToDevice, nullptr, damage.full ? std::vector<Rect>{} : damage.areas,
+                       startAt, d.keepShapePictures ? &d.shapePictures : nullptr});
+        for (auto& [top, device] : tops) painter.draw(*top, device);
+    }
     const ShapePictures::Counts pictures = d.shapePictures.takeCounts();
     d.stats.shapePicturesReused = pictures.reused;
     d.stats.shapePicturesMade = pictures.made;
     cr.reset();
     cairo_surface_flush(surface.get());
-    target.opaque = (d.background >> 24) == 0xff;
+    target.opaque = opaqueBackground;
 
     d.stats.full = damage.full;
+    d.stats.fromStageDrawing = fromStageDrawing;
     d.stats.fromOpaquePicture = damage.occluder != nullptr;
+    d.stats.fromBackdrop = fromBackdrop;
     if (damage.full) {
         d.stats.pixelsDrawn = std::int64_t(w) * h;
     } else {
@@ -223,6 +309,18 @@ void Renderer::drawStageInto(Stage& stage, PixelImage& into) {
     cr.reset();
     cairo_surface_flush(surface.get());
     into.opaque = (impl_->background >> 24) == 0xff;
+}
+
+void Renderer::drawStageInto(Stage& stage, const std::shared_ptr<PixelImage>& into) {
+    if (!into) return;
+    drawStageInto(stage, *into);
+    MaskSet masks;
+    collectMasks(*stage.root(), masks);
+    collectMasks(*stage.overlay(), masks);
+    const std::vector<DamageTracker::Top> tops{{stage.root().get(), stage.root()->localMatrix()},
+                                               {stage.overlay().get(), stage.overlay()->localMatrix()}};
+    impl_->stageDrawing.remember(into, DamageTracker::survey(tops, masks, Matrix{}, into->width, into->height),
+                                 {into->width, into->height, impl_->quality, impl_->background, 1});
 }
 
 bool Renderer::copyLastFrame(PixelImage& into) const {

@@ -44,6 +44,12 @@ public:
     // `into` (resized to the stage's size when it differs, its memory kept when it fits).
     // Leaves incremental drawing as it was.
     void drawStageInto(Stage& stage, PixelImage& into);
+    // The same, and remembers what was drawn: a later frame that would be drawn whole, whose
+    // objects draw the same (new objects of the same drawings, as a page entered anew), starts
+    // from a copy of the picture and draws only where they differ. The caller keeps the
+    // picture as drawn while it holds it; the renderer holds it weakly, until such a frame
+    // or the next call.
+    void drawStageInto(Stage& stage, const std::shared_ptr<PixelImage>& into);
 
     // Copies the picture the last renderStage() drew into `into` (its memory kept when it
     // fits): what the display shows now. false when nothing has been drawn. The picture given
@@ -63,10 +69,14 @@ public:
     // picture is drawn again (docs/rendering.md). Off, every frame is drawn whole.
     void setIncremental(bool on);
     bool incremental() const;
-    // Pictures of large costly shapes kept between frames (docs/rendering.md). Off unless
-    // set: on book 1 they cost the pages more than they saved.
+    // Pictures of costly shapes kept between frames (docs/rendering.md). On unless set off;
+    // laid down, a shape may differ from its drawing by a step of a channel.
     void setShapePictures(bool on);
     bool shapePictures() const;
+    // A picture of the still back of the stage kept between frames (docs/rendering.md). On
+    // unless set; only with incremental drawing.
+    void setBackdrop(bool on);
+    bool backdrop() const;
     // What the stage shows where nothing is drawn: premultiplied 0xAARRGGBB, opaque white
     // unless set. Snapshots start transparent whatever this is.
     void setBackground(std::uint32_t argb);
@@ -89,6 +99,11 @@ public:
         bool fromOpaquePicture = false;
         // Large shapes laid down from their kept pictures, and those drawn into new ones.
         int shapePicturesReused = 0, shapePicturesMade = 0;
+        // The still back of the stage was copied from its kept picture; that picture was made
+        // in this frame.
+        bool fromBackdrop = false, backdropMade = false;
+        // The frame began as a copy of the picture drawStageInto() last drew.
+        bool fromStageDrawing = false;
     };
     Stats lastStats() const;
 

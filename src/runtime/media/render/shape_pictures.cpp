@@ -16,7 +16,7 @@ void addPoint(Signature& s, const Point& p) { s.add(p.x).add(p.y); }
 
 // Everything of the drawing that decides its pixels. Drawings made from code change in place,
 // so the picture is found by what is drawn, not by where it is kept.
-void addDrawing(Signature& s, const ShapeData& data, std::size_t& segments, bool& gradient) {
+void addDrawing(Signature& s, const ShapeData& data, std::size_t& segments, bool& gradient, bool& stroked) {
     s.add(static_cast<std::uint64_t>(data.paths.size()));
     for (const auto& p : data.paths) {
         s.add(static_cast<std::uint64_t>(p.segments.size())).add(p.evenOdd);
@@ -43,14 +43,15 @@ void addDrawing(Signature& s, const ShapeData& data, std::size_t& segments, bool
         addPoint(s, f.focus);
         s.add(f.radius);
         gradient = gradient || ((f.kind == Fill::Kind::Linear || f.kind == Fill::Kind::Radial) && !f.stops.empty());
+        stroked = stroked || p.stroke.width > 0;
         s.add(p.stroke.width);
         addColor(s, p.stroke.color);
         s.add(static_cast<std::uint64_t>(p.stroke.join)).add(static_cast<std::uint64_t>(p.stroke.cap));
     }
 }
 
-// Long paths cost their rasterising, gradients their colours; plain short fills are as cheap
-// to draw again as a picture is to lay down.
+// Long paths and strokes cost their rasterising, gradients their colours; plain short fills
+// are as cheap to draw again as a picture is to lay down.
 constexpr std::size_t kLeastSegments = 64;
 
 }  // namespace
@@ -59,13 +60,13 @@ bool ShapePictures::draw(cairo_t* cr, const ShapeData& data, const Matrix& m, do
     const Rect bounds = pixelAligned(shapePaintBounds(data, m));
     if (bounds.empty() || bounds.width * bounds.height < kLeastArea) return false;
     const std::size_t bytes = static_cast<std::size_t>(bounds.width) * static_cast<std::size_t>(bounds.height) * 4;
-    if (bytes > kBudgetBytes / 2 || bounds.width > 8192 || bounds.height > 8192) return false;
+    if (bytes > kMostBytes || bounds.width > 8192 || bounds.height > 8192) return false;
 
     Signature key;
     std::size_t segments = 0;
-    bool gradient = false;
-    addDrawing(key, data, segments, gradient);
-    if (!gradient && segments < kLeastSegments) return false;
+    bool gradient = false, stroked = false;
+    addDrawing(key, data, segments, gradient, stroked);
+    if (!gradient && !stroked && segments < kLeastSegments) return false;
     // The scale and turn, and the place within a pixel: a move by whole pixels keeps the picture.
     const double fx = std::floor(m.tx), fy = std::floor(m.ty);
     key.add(m.a).add(m.b).add(m.c).add(m.d).add(m.tx - fx).add(m.ty - fy);

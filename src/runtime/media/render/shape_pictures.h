@@ -1,5 +1,5 @@
 #pragma once
-// Pictures of large, costly shapes (gradients, long paths) as they were drawn at a device
+// Pictures of costly shapes (gradients, strokes, long paths) as they were drawn at a device
 // transform: made when a shape is drawn the same way in two frames in a row, at display resolution, and
 // laid down again while the drawing and the transform's scale, turn and position within a
 // pixel stay the same; a change of any of them draws the shape from its paths again. A move
@@ -23,8 +23,13 @@ class ShapePictures {
 public:
     // At most this many bytes of pictures are kept.
     static constexpr std::size_t kBudgetBytes = 64u << 20;
-    // Shapes smaller than this many device pixels are drawn straight away.
-    static constexpr double kLeastArea = 256.0 * 256.0;
+    // Shapes whose picture would take more are drawn straight away: making the picture of a
+    // shape the size of the screen (the turning leaf) costs a frame more than the shape does,
+    // and a still scenery that large is the stage's kept backdrop already.
+    static constexpr std::size_t kMostBytes = 4u << 20;
+    // Shapes smaller than this many device pixels are drawn straight away: a picture of a
+    // page's small art (an arrow's face and its outline) still saves most of its drawing.
+    static constexpr double kLeastArea = 64.0 * 64.0;
 
     // Draws `data` at device transform `m` and opacity `alpha` through its picture when it is
     // worth one; false when it is not (the caller draws the shape itself).

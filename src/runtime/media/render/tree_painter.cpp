@@ -69,6 +69,11 @@ bool TreePainter::maskInProgress(const DisplayObject* mask) const {
 Matrix TreePainter::maskDevice(const DisplayObject& mask) const { return options_.stageToDevice * mask.globalMatrix(); }
 
 void TreePainter::draw(const DisplayObject& object, const Matrix& device, double alpha) {
+    if (stopped_) return;
+    if (&object == options_.stopAt) {
+        stopped_ = true;
+        return;
+    }
     if (skipping_ && !leadsToFirstDrawn(object)) return;
     if (!draws(object, alpha) || !drawableMatrix(device)) return;
     alpha *= object.alpha();

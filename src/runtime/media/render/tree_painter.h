@@ -37,6 +37,9 @@ public:
         const DisplayObject* firstDrawn = nullptr;
         // Pictures of large shapes kept between drawings; none: every shape is drawn anew.
         ShapePictures* shapePictures = nullptr;
+        // Drawing stops where it reaches this object (not drawn, nor anything after it). It
+        // must have no group or mask above it. None: everything is drawn.
+        const DisplayObject* stopAt = nullptr;
     };
 
     TreePainter(cairo_t* cr, Options options);
@@ -73,6 +76,7 @@ private:
     Options options_;
     std::vector<const DisplayObject*> masksInProgress_;
     bool skipping_ = false;
+    bool stopped_ = false;
     std::unordered_set<const DisplayObject*> aboveFirstDrawn_;
 };
 

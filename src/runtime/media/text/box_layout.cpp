@@ -74,7 +74,7 @@ void addRunAttrs(PangoAttrList* list, const HtmlRun& run, const TextFormat& f) {
     if (s.bold && !f.bold) addAttr(list, pango_attr_weight_new(PANGO_WEIGHT_BOLD), run.begin, run.end);
     if (s.italic && !f.italic) addAttr(list, pango_attr_style_new(PANGO_STYLE_ITALIC), run.begin, run.end);
     if (s.underline) addAttr(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), run.begin, run.end);
-    double size = s.sizeFor(f.size);
+    double size = f.sizeForWholeText ? f.size : s.sizeFor(f.size);
     if (size != f.size) addAttr(list, pango_attr_size_new_absolute(toUnits(size)), run.begin, run.end);
     if (s.color) addAttr(list, colorAttr(*s.color), run.begin, run.end);
     if (!s.face.empty()) addAttr(list, pango_attr_family_new(familyList(s.face).c_str()), run.begin, run.end);
@@ -184,7 +184,7 @@ void BoxLayout::addBlock(const FontLibrary& fonts, const TextBox& box, std::stri
     // Bullets take the look of the item's first run.
     const HtmlStyle first = runs.empty() ? HtmlStyle{} : runs.front().style;
     if (bullet) {
-        const double em = first.sizeFor(f.size);
+        const double em = f.sizeForWholeText ? f.size : first.sizeFor(f.size);
         b.indent = std::ceil(em * bulletIndentEm);
         b.bullet = pango_layout_new(fonts.context());
         pango_layout_set_font_description(b.bullet, desc);
