@@ -411,11 +411,7 @@ std::unique_ptr<WebView> makeHelperWebView(CompletionQueue& queue, WebHelperOpti
 }
 
 std::string findWebHelper(const std::filesystem::path& programFolder) {
-    std::error_code ec;
-    auto beside = programFolder / "storybook-web";
-    auto installed = programFolder.parent_path() / "libexec" / "storybook" / "storybook-web";
-    if (!std::filesystem::exists(beside, ec) && std::filesystem::exists(installed, ec)) return installed.string();
-    return beside.string();
+    return (programFolder / "storybook-web").string();
 }
 
 }  // namespace rt

@@ -35,9 +35,8 @@ struct WebHelperOptions {
 
 std::unique_ptr<WebView> makeHelperWebView(CompletionQueue& queue, WebHelperOptions options);
 
-// The helper beside the program in programFolder, else the installed one in
-// ../libexec/storybook/ from there; the first when neither is there (a view made with it
-// reports the failure).
+// The helper beside the program in programFolder (in the build tree and installed); a view
+// made with it reports a missing one.
 std::string findWebHelper(const std::filesystem::path& programFolder);
 
 }  // namespace rt
