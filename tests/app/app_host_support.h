@@ -55,6 +55,7 @@ struct Launch {
     std::vector<std::string> launchArgs;
     bool engineering = false;
     std::optional<std::string> camera;  // as --camera; unset: none
+    std::string updateServer;           // as --update-server; empty: the settings' server
     // Unset, a data folder without a settings record gets one that says the first start is
     // over, so that the play tips dialog of a first start does not cover the menu.
     bool firstStart = false;
@@ -84,7 +85,8 @@ public:
         s.dataDir = launch.dataDir;
         s.launchArgs = launch.launchArgs;
         s.camera = launch.camera;
-        auto h = host::HeadlessHost::create(s, host::storybookAppEntry({launch.engineering}));
+        auto h = host::HeadlessHost::create(
+            s, host::storybookAppEntry({launch.engineering, "main.lib", launch.updateServer}));
         EXPECT_TRUE(h) << h.error();
         if (h) host_ = std::move(h.value());
     }

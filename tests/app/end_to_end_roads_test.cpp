@@ -3,6 +3,8 @@
 // lines on the way, what plays when a book has been left, the settings record on disk
 // afterwards, and that nothing of the run outlives it.
 
+#include <atomic>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -11,11 +13,16 @@
 #include "book/pageTurner.h"
 #include "book/scene.h"
 #include "book/sceneController.h"
+#include "controls/babygate.h"
 #include "cover/closeAnimations.h"
+#include "crossCell/crossCellMenu.h"
+#include "crossCell/webViewPanel.h"
 #include "info/ipadInfo.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "runtime/display/display_object.h"
+#include "runtime/display/text_box.h"
+#include "services/loopback_server.h"
 #include "settings_road.h"
 #include "controls/userDetails.h"
 #include "shell/returnToMenuOption2.h"
@@ -37,6 +44,11 @@ std::string stored(const rt::Value::Map& record, const std::string& name) {
     if (auto* s = it->second.text()) return *s;
     if (it->second.type() == rt::Value::Type::Bool) return *it->second.toBool() ? "true" : "false";
     if (auto u = it->second.toUnsigned()) return std::to_string(*u);
+    if (auto n = it->second.toNumber()) {
+        std::ostringstream text;
+        text << *n;
+        return text.str();
+    }
     return "(other)";
 }
 
@@ -225,6 +237,86 @@ TEST_F(EndToEnd, AnEngineeringStartGoesThroughItsScreensToTheParentMenu) {
     }
     quit();
     EXPECT_EQ(stored(storedSettings(data.path()), "launchNum"), "1");
+}
+
+// A third launch: the newer play tips come from a loopback update server (the first two
+// launches ask for nothing), a link in the information panel's first tab is tapped, the
+// parental gate is passed with its own challenge, and the web view shows the page; the newer
+// document's version is on disk afterwards.
+TEST_F(EndToEnd, AThirdLaunchTakesTheUpdateAndAPanelLinkReachesTheWebViewBehindTheGate) {
+    const std::string document = R"(<?xml version="1.0" encoding="UTF-8"?>
+<playtips version="2.0" xmlFormatVersion="2">
+  <tab id="1"><name>Reading Ideas</name><content><![CDATA[<p>New ideas. See <a href="https://www.pellowin.example/tips">our tips page</a> for more.</p>]]></content></tab>
+  <tab id="2" ipadOnly="1"><name>Multitasking Gestures</name><content><![CDATA[<p>Gestures off.</p>]]></content></tab>
+  <tab id="3"><name>Privacy Statement</name><content><![CDATA[<p>Nothing leaves this device.</p>]]></content></tab>
+  <tab id="4"><name></name><content><![CDATA[<p>Hello again.</p>]]></content><learnMoreButton>Read Tips</learnMoreButton><closeButton>Not Now</closeButton></tab>
+  <closeButton>DONE</closeButton>
+</playtips>)";
+    rt::testing::LoopbackServer server;
+    std::atomic<int> requests{0};
+    server.routes().Get(R"(/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
+        ++requests;
+        if (req.path == "/vododeror/infant/books/qe/info.xml") res.set_content(document, "text/xml");
+        else res.status = 404;
+    });
+    ASSERT_TRUE(server.start());
+    Launch l = realLaunch();
+    l.updateServer = server.url("/vododeror/infant/");
+    for (int launch = 1; launch <= 2; ++launch) {
+        start(l);
+        ASSERT_TRUE(run->reach("mommyMenu1", 15000)) << "launch " << launch;
+        script("wait 1000\n");
+        EXPECT_EQ(requests.load(), 0) << "launch " << launch;
+        quit();
+    }
+
+    start(l);
+    ASSERT_TRUE(run->reach("mommyMenu1", 15000));
+    // The third launch counts one more once its download wait ends (as the start-up's rules
+    // say: 3 while starting, 4 at the menu).
+    EXPECT_EQ(field(state(), "launchNum"), "4");
+    EXPECT_GT(requests.load(), 0);
+    EXPECT_EQ(script("setting playTipsUpdated\n"), "playTipsUpdated=2\n");
+    script("wait 1000\n");
+    run->tap("info");
+    script("wait 500\n");
+    auto panel = run->app().msgGestureDiag;
+    ASSERT_TRUE(panel && panel->isOpen);
+    auto scroller = panel->themc->child<rt::Clip>("scroller_1");
+    auto box = scroller ? scroller->child<rt::Clip>("scrollArea")->child<rt::TextBox>("txt") : nullptr;
+    ASSERT_TRUE(box);
+    EXPECT_NE(box->text().find("New ideas"), std::string::npos);
+    // The link, found as a finger would: by trying points on the text.
+    auto* layout = rt::TextLayoutEngine::current();
+    ASSERT_TRUE(layout);
+    std::optional<rt::Point> onLink;
+    for (double y = 0; y < box->boxHeight() && !onLink; y += 2)
+        for (double x = 0; x < box->boxWidth() && !onLink; x += 4)
+            if (layout->linkAt(*box, {x, y})) onLink = rt::Point{x, y};
+    ASSERT_TRUE(onLink);
+    tapAt(box->localToGlobal(*onLink));
+    script("wait 200\n");
+
+    // The gate asks first; its own challenge typed on its keys passes it.
+    auto web = run->app().child<crossCellMenu>("thewebComponent")->webController();
+    ASSERT_TRUE(web && web->thebabygate);
+    const std::string code = web->thebabygate->code;
+    ASSERT_EQ(code.size(), 3u);
+    for (char digit : code) tapOn(web->thebabygate->childByName(std::string("btn") + digit));
+    script("wait 700\n");
+    EXPECT_FALSE(web->thebabygate);
+    const std::string shown = script("web\n");
+    EXPECT_NE(shown.find("address=https://www.pellowin.example/tips"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("shown=1"), std::string::npos) << shown;
+    EXPECT_FALSE(panel->themc->visible()) << "the panel hides while the page shows";
+    web.reset();
+    panel.reset();
+    box.reset();
+    scroller.reset();
+    quit();
+    const auto record = storedSettings(data.path());
+    EXPECT_EQ(stored(record, "launchNum"), "4");
+    EXPECT_EQ(stored(record, "playTipsUpdated"), "2");
 }
 
 }  // namespace
