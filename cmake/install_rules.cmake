@@ -26,6 +26,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/storybook.desktop DESTINATION ${CM
 set(STORYBOOK_ICON_SIZES "16|0.0625" "22|0.0859375" "24|0.09375" "32|0.125" "48|0.1875" "64|0.25"
   "128|0.5" "256|1" "512|2")
 set(STORYBOOK_ICON_LIBRARY ${PROJECT_SOURCE_DIR}/content/pictures/appIcon.lib)
+# In the sanitizer build the drawing tool is instrumented too: fontconfig's configuration,
+# kept for the process's life, would be reported as a leak and fail the build.
+set(STORYBOOK_ICON_TOOL render_picture)
+if(STORYBOOK_SANITIZE)
+  set(STORYBOOK_ICON_TOOL ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:render_picture>)
+endif()
 set(STORYBOOK_ICON_FILES)
 foreach(entry ${STORYBOOK_ICON_SIZES})
   string(REPLACE "|" ";" parts "${entry}")
@@ -35,7 +41,7 @@ foreach(entry ${STORYBOOK_ICON_SIZES})
   set(png ${dir}/storybook.png)
   add_custom_command(OUTPUT ${png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND render_picture --fonts ${STORYBOOK_INSTALL_DIR}/fonts --scale ${scale} --size 256x256
+    COMMAND ${STORYBOOK_ICON_TOOL} --fonts ${STORYBOOK_INSTALL_DIR}/fonts --scale ${scale} --size 256x256
             ${STORYBOOK_ICON_LIBRARY} icon ${png}
     DEPENDS ${STORYBOOK_ICON_LIBRARY} render_picture
     COMMENT "Drawing the ${size} x ${size} icon"
@@ -47,7 +53,7 @@ endforeach()
 set(svg ${CMAKE_BINARY_DIR}/icons/scalable/storybook.svg)
 add_custom_command(OUTPUT ${svg}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/scalable
-  COMMAND render_picture --fonts ${STORYBOOK_INSTALL_DIR}/fonts --size 256x256 ${STORYBOOK_ICON_LIBRARY} icon ${svg}
+  COMMAND ${STORYBOOK_ICON_TOOL} --fonts ${STORYBOOK_INSTALL_DIR}/fonts --size 256x256 ${STORYBOOK_ICON_LIBRARY} icon ${svg}
   DEPENDS ${STORYBOOK_ICON_LIBRARY} render_picture
   COMMENT "Writing the scalable icon"
   VERBATIM)
