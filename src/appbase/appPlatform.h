@@ -12,6 +12,7 @@
 namespace rt {
 class BackgroundWorker;
 class Camera;
+class Microphone;
 class DeviceInfo;
 class HttpClient;
 class InstallFolder;
@@ -34,6 +35,8 @@ struct appPlatform {
     rt::Renderer* renderer = nullptr;
     // The front camera of the cover sensing; none when the host has no camera.
     rt::Camera* camera = nullptr;
+    // The microphone the parent records their voice with; none when the host has none.
+    rt::Microphone* microphone = nullptr;
     // The libraries loaded while the app runs (main.lib, the logo, the panel's package).
     std::shared_ptr<rt::Packages> packages;
     // The HTTP client of the content updates, and the thread their checks and decoding run
