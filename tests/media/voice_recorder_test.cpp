@@ -85,16 +85,15 @@ std::vector<float> clippedBurst() {
     return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, VoiceRecorderLevel,
-    ::testing::Values(LevelCase{"silence", std::vector<float>(4410, 0.0f), 0.0f},
-                      LevelCase{"tone", tone(0.5f, 4410), 0.5f},
-                      LevelCase{"negative_peak", {0.1f, -0.7f, 0.2f}, 0.7f},
-                      // What a converter can hand over from a hot input stays within the meter.
-                      LevelCase{"clipped_burst", clippedBurst(), 1.0f},
-                      // The loud part is more than 50 ms back, so only the quiet one counts.
-                      LevelCase{"old_peak_forgotten", loudThenQuiet(), 0.1f}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Signals, VoiceRecorderLevel,
+                         ::testing::Values(LevelCase{"silence", std::vector<float>(4410, 0.0f), 0.0f},
+                                           LevelCase{"tone", tone(0.5f, 4410), 0.5f},
+                                           LevelCase{"negative_peak", {0.1f, -0.7f, 0.2f}, 0.7f},
+                                           // What a converter can hand over from a hot input stays within the meter.
+                                           LevelCase{"clipped_burst", clippedBurst(), 1.0f},
+                                           // The loud part is more than 50 ms back, so only the quiet one counts.
+                                           LevelCase{"old_peak_forgotten", loudThenQuiet(), 0.1f}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(VoiceRecorder, LevelHoldsWhenNothingNewWasHeardAndFallsToZeroWhenStopped) {
     FakeMicrophone mic;
@@ -217,9 +216,7 @@ TEST(VoiceRecorder, DestroyedWhileRecordingStopsTheMicrophone) {
     }
     EXPECT_FALSE(mic.capturing());
     const int stops = mic.stops;
-    {
-        VoiceRecorder idle(mic);
-    }
+    { VoiceRecorder idle(mic); }
     EXPECT_EQ(mic.stops, stops);  // an idle one leaves the microphone alone
 }
 
