@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "runtime/base/log.h"
+
 namespace rt {
 
 namespace {
@@ -64,12 +66,17 @@ Status SdlMicrophone::start() {
     const char* driver = SDL_GetCurrentAudioDriver();
     deviceName_ = driver ? driver : "?";
     SDL_PauseAudioDevice(device_, 0);
+    log("microphone: " + description());
     return {};
 }
 
 void SdlMicrophone::stop() {
     // Closing waits for a running callback to return; what it wrote stays to be taken.
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        log("microphone: closed" +
+            (dropped() ? ", " + std::to_string(dropped()) + " samples lost to a full ring" : std::string()));
+    }
     device_ = 0;
     if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystemUp_ = false;
