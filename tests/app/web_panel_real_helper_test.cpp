@@ -130,7 +130,10 @@ protected:
         x_ = new rt::testing::XvfbServer;
         skip_ = x_->start(folder_->path().string());
         if (skip_.empty() && access(kHelper.c_str(), X_OK) != 0) skip_ = kHelper + " is not built";
-        if (skip_.empty()) setenv("DISPLAY", x_->display().c_str(), 1);
+        if (!skip_.empty()) return;
+        setenv("DISPLAY", x_->display().c_str(), 1);
+        // On a Wayland desktop GTK would take the desktop's display instead of the test's.
+        unsetenv("WAYLAND_DISPLAY");
     }
     static void TearDownTestSuite() {
         unsetenv("DISPLAY");
