@@ -135,6 +135,7 @@ rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
         web.program =
             setup_.webHelperProgram.empty() ? rt::findWebHelper(programFolder()) : setup_.webHelperProgram.string();
         web.screen = webScreen_;
+        web.proxy = setup_.webProxy;
         context_->makeWebView = [&queue = stage_->completions(), web] { return rt::makeHelperWebView(queue, web); };
     } else {
         scriptedWeb_ = std::make_shared<rt::ScriptedWeb>(stage_->completions());
