@@ -27,13 +27,24 @@ narrationClip::narrationClip(const rt::ClipInit& init) : rt::Clip(init) {
     addFrameScript(1, [this] {
         stop();
         if (recorded_) recorded_->reset();
+        companionHeld_ = false;
     });
     if (totalFrames() > 1)
         addFrameScript(totalFrames(), [this] {
             stop();
-            if (waitingForRecording()) return;  // finished() comes when the recording ends
-            finished();
+            if (!waitingForRecording()) return finished();
+            // finished() comes when the recording ends; what keeps step waits with it.
+            if (auto companion = companion_.lock(); companion && companion->isPlaying()) {
+                companion->stop();
+                companionHeld_ = true;
+            }
         });
+}
+
+void narrationClip::recordingEnded() {
+    if (auto companion = companion_.lock(); companion && companionHeld_) companion->play();
+    companionHeld_ = false;
+    finished();
 }
 
 void narrationClip::finished() {
@@ -47,7 +58,7 @@ void narrationClip::useRecording(int book, int page) {
     if (!store || !store->myVoiceOn() || !store->has(book, page)) return;
     setOwnSoundSink(nullptr);
     recorded_ = std::make_unique<recordedNarration>(
-        *this, book, page, [this] { finished(); }, [this](const std::string& why) { recordingFailed(why); });
+        *this, book, page, [this] { recordingEnded(); }, [this](const std::string& why) { recordingFailed(why); });
     setOwnSoundSink(recorded_.get());
     showWord(std::nullopt);
 }
@@ -59,7 +70,7 @@ void narrationClip::recordingFailed(const std::string& why) {
     recorded_->reset();
     // The object stays (this runs inside it) but hears nothing more.
     setOwnSoundSink(nullptr);
-    if (waited) finished();
+    if (waited) recordingEnded();
 }
 
 void narrationClip::pauseRecording(bool paused) {

@@ -52,6 +52,10 @@ public:
     bool waitingForRecording() const { return recorded_ && recorded_->beyondClip(); }
     // While waiting: true pauses the recording, false resumes it.
     void pauseRecording(bool paused);
+    // A clip that keeps step with the narration (the page's music delay, so that the music
+    // sets in as long after the recording as after the built narration): held while this
+    // clip waits for the recording, played on when the recording ends.
+    void keepInStep(std::weak_ptr<rt::Clip> companion) { companion_ = std::move(companion); }
 
 protected:
     void addedToStage() override;
@@ -61,6 +65,7 @@ private:
     void followVoice();
     void showWord(std::optional<std::size_t> word);
     void finished();
+    void recordingEnded();
     void recordingFailed(const std::string& why);
 
     std::string sound_;
@@ -71,6 +76,8 @@ private:
     std::optional<std::size_t> shownWord_;
     rt::FrameListenerHandle follow_;
     std::unique_ptr<recordedNarration> recorded_;
+    std::weak_ptr<rt::Clip> companion_;
+    bool companionHeld_ = false;
 };
 
 void registerNarrationClip(rt::ClassRegistry& registry);

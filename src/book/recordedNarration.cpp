@@ -11,9 +11,8 @@ recordedNarration::recordedNarration(rt::Clip& clip, int book, int page, std::fu
     : clip_(clip), book_(book), page_(page), ended_(std::move(ended)), failed_(std::move(failed)) {
     auto* store = appServices::recordings();
     if (!store) return;
-    load_ = store->load(book, page, [this](rt::Result<std::shared_ptr<const rt::SoundBuffer>> sound) {
-        arrived(std::move(sound));
-    });
+    load_ = store->load(
+        book, page, [this](rt::Result<std::shared_ptr<const rt::SoundBuffer>> sound) { arrived(std::move(sound)); });
 }
 
 recordedNarration::~recordedNarration() = default;

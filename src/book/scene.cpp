@@ -55,11 +55,12 @@ std::pair<int, int> bookAndPage(const std::string& name) {
 
 // Starts or stops the narration clip of the reading mode. A clip held on its last frame for
 // the parent's recording still counts as playing: its "audioFinished" is yet to come.
-bool runNarration(rt::Clip& clip, bool play, const std::string& pageName) {
+bool runNarration(rt::Clip& clip, bool play, const std::string& pageName, const std::shared_ptr<rt::Clip>& music) {
     auto* narration = dynamic_cast<narrationClip*>(&clip);
     if (narration && play) {
         const auto [book, page] = bookAndPage(pageName);
         narration->useRecording(book, page);
+        narration->keepInStep(music);
     }
     if (narration && narration->waitingForRecording()) {
         narration->pauseRecording(!play);
@@ -146,14 +147,17 @@ void scene::textController(bool play) {
         }
         if (current) {
             current->setVisible(true);
-            const bool playing = runNarration(*current, play, name());
+            const bool playing = runNarration(*current, play, name(), music);
             if (play) isPlayingNar = playing;
         }
     }
+    // The music delay keeps step with a narration that waits for the parent's recording.
+    auto* narration = dynamic_cast<narrationClip*>(current.get());
+    const bool narrationWaits = globalSettings::b_NarratorOn && narration && narration->waitingForRecording();
 
     if (globalSettings::BG_Ground_Music_ON && music) {
         if (play) {
-            startClip(*music);
+            if (!narrationWaits) startClip(*music);
             if (b_bkmusicPlaying) {
                 appServices::playBKMusic(true);
                 b_bkmusicPlaying = false;

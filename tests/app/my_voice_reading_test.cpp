@@ -75,7 +75,8 @@ protected:
 // on pages 2 and 4, no word highlighted under a recording. Page 3's 20 s recording outlasts
 // its narration clip: the clip holds on its last frame, a touch does not turn the page, a
 // deactivation stops the voice and the activation goes on from where it stopped; when the
-// recording ends the page goes on as after narration.
+// recording ends the page goes on as after narration, and the book's music sets in as it
+// would after the built narration.
 TEST_F(MyVoiceReading, ReadToMePlaysTheRecordedPagesAndWaitsForALongRecording) {
     recordBeforeLaunch({{1, 1500}, {3, 20000}}, true);
     auto run = openBook("but_read");
@@ -105,6 +106,8 @@ TEST_F(MyVoiceReading, ReadToMePlaysTheRecordedPagesAndWaitsForALongRecording) {
     EXPECT_EQ(clip->currentFrame(), clip->totalFrames());
     EXPECT_TRUE(clip->waitingForRecording());
     EXPECT_FALSE(reachedEnd(*run));
+    // The book's music sets in after the narration; it waits for the recording too.
+    EXPECT_FALSE(playing(*run, "game1bkMusic"));
     tapPage(*run);
     run->advance(1500);
     EXPECT_EQ(page(*run), 3) << "a touch turned the page during the recording";
@@ -126,6 +129,10 @@ TEST_F(MyVoiceReading, ReadToMePlaysTheRecordedPagesAndWaitsForALongRecording) {
     ASSERT_TRUE(run->advanceUntil([&] { return reachedEnd(*run) || run->nowMs() - started > 40000; }, 40000));
     EXPECT_GE(run->nowMs() - started, 20000 + 5000 - 200);
     EXPECT_FALSE(playing(*run, page3Voice));
+    EXPECT_FALSE(playing(*run, "game1bkMusic"));
+    // As long after the recording as after the built narration: two frames of the delay.
+    run->advance(4 * period);
+    EXPECT_TRUE(playing(*run, "game1bkMusic"));
     ASSERT_TRUE(turnByTouch(*run));
     ASSERT_EQ(page(*run), 4);
     run->advance(100);
