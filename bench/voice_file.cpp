@@ -25,7 +25,8 @@ std::vector<float> minuteOfSpeech() {
     double phase = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
-        const double f0 = 140 + 40 * std::sin(2 * std::numbers::pi * 0.4 * t) + 15 * std::sin(2 * std::numbers::pi * 3.1 * t);
+        const double f0 =
+            140 + 40 * std::sin(2 * std::numbers::pi * 0.4 * t) + 15 * std::sin(2 * std::numbers::pi * 3.1 * t);
         phase += 2 * std::numbers::pi * f0 / rate;
         double v = 0;
         for (int h = 1; h <= 12; ++h) v += std::sin(h * phase) / (h * (1 + 0.3 * std::sin(t * h)));
