@@ -31,12 +31,12 @@ protected:
     static constexpr const char* page3Voice = "my_voice_book_1_page_3";
 
     // Recordings in the data folder as the store leaves them, before the app starts.
-    void recordBeforeLaunch(const std::vector<std::pair<int, double>>& pages, bool switchOn) {
+    void recordBeforeLaunch(const std::vector<std::pair<int, double>>& pages, bool switchOn, int book = 1) {
         const auto folder = data.path() / "recordings";
         std::filesystem::create_directories(folder);
         std::string index = switchOn ? "my-voice on\n" : "my-voice off\n";
         for (const auto& [page, ms] : pages) {
-            const std::string name = voiceRecordings::fileName(1, page);
+            const std::string name = voiceRecordings::fileName(book, page);
             ASSERT_TRUE(rt::writeVoiceFile(folder / name, hum(ms)));
             index += name + " " + std::to_string(static_cast<int>(ms)) + "\n";
         }
@@ -213,6 +213,20 @@ TEST_F(MyVoiceReading, TheSwitchOffKeepsTheBuiltNarration) {
     run->advance(100);
     EXPECT_EQ(playingOf(*run, "book1_text"), "book1_textRead_scene2");
     EXPECT_EQ(playingOf(*run, "my_voice"), "");
+}
+
+// Book 2's pages find their own recordings, not book 1's.
+TEST_F(MyVoiceReading, BookTwoPlaysItsOwnRecording) {
+    recordBeforeLaunch({{1, 2000}}, true, 2);
+    auto run = std::make_unique<AppRun>(realLaunch());
+    ASSERT_TRUE(run->reach("mommyMenu1", 10000));
+    run->tap("playGame2");
+    ASSERT_TRUE(run->reach("mommyMenu2", 2000));
+    run->tap("but_read");
+    ASSERT_TRUE(run->reach("game2", 2000));
+    run->advance(100);
+    EXPECT_TRUE(playing(*run, "my_voice_book_2_page_1"));
+    EXPECT_EQ(playingOf(*run, "book2_text"), "");
 }
 
 // What one launch saves and switches, the next launch on the same folder finds and plays.
