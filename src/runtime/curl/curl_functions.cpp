@@ -42,11 +42,11 @@ const char* whyNotLoaded() {
 
 // R name params: the function as curl declares it; args: its parameters passed on; failed:
 // what it returns when libcurl is not there (nothing for void).
-#define SB_CURL(R, name, params, args, failed)                       \
-    extern "C" R name params {                                       \
-        static const auto real = resolve<R(*) params>(#name);        \
-        if (!real) return failed;                                    \
-        return real args;                                            \
+#define SB_CURL(R, name, params, args, failed)                \
+    extern "C" R name params {                                \
+        static const auto real = resolve<R(*) params>(#name); \
+        if (!real) return failed;                             \
+        return real args;                                     \
     }
 
 SB_CURL(CURLcode, curl_global_init, (long flags), (flags), CURLE_FAILED_INIT)

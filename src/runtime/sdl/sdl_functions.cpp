@@ -33,11 +33,11 @@ Function resolve(const char* name) {
 
 // R name params: the function as SDL declares it; args: its parameters passed on; failed:
 // what it returns when SDL2 is not there (nothing for void).
-#define SB_SDL(R, name, params, args, failed)                                \
-    extern "C" R SDLCALL name params {                                       \
-        static const auto real = resolve<R(SDLCALL*) params>(#name);         \
-        if (!real) return failed;                                            \
-        return real args;                                                    \
+#define SB_SDL(R, name, params, args, failed)                        \
+    extern "C" R SDLCALL name params {                               \
+        static const auto real = resolve<R(SDLCALL*) params>(#name); \
+        if (!real) return failed;                                    \
+        return real args;                                            \
     }
 
 extern "C" const char* SDLCALL SDL_GetError(void) {
