@@ -4,6 +4,7 @@
 
 #include "runtime/base/free_memory.h"
 #include "runtime/base/log.h"
+#include "runtime/media/render/renderer.h"
 #include "runtime/media/sound/sound_system.h"
 #include "runtime/services/system.h"
 #include "appbase/appPlatform.h"
@@ -100,6 +101,12 @@ void main::releaseSettledMemory() {
     if (bookLeftSinceRelease) {
         bookLeftSinceRelease = false;
         if (auto* sound = appPlatform::get().sound) sound->bank().trimTo(kSoundsKeptAfterABook);
+        // The renderer's kept pictures of the book's shapes are of no use on the menu; the
+        // menu's own are made again over its next frames.
+        if (auto* renderer = appPlatform::get().renderer; renderer && renderer->shapePictures()) {
+            renderer->setShapePictures(false);
+            renderer->setShapePictures(true);
+        }
     }
     rt::releaseFreeMemory();
 }

@@ -29,9 +29,6 @@ double anonLargePagesMb() {
 // A screen-sized picture (1536 x 2048) is cleared and in large pages, and shrinking or
 // refilling it keeps its memory.
 TEST(LargePages, AScreenSizedPictureIsClearedInLargePages) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator places blocks its own way";
-#else
     if (!largePagesOnRequest()) GTEST_SKIP() << "the kernel gives no large pages on request";
     const std::size_t bytes = std::size_t(1536) * 2048 * 4;
     const double before = anonLargePagesMb();
@@ -48,7 +45,6 @@ TEST(LargePages, AScreenSizedPictureIsClearedInLargePages) {
     EXPECT_EQ(pixels.data(), memory);
     EXPECT_EQ(pixels.size(), bytes / 2);
     EXPECT_EQ(pixels[10], 0);
-#endif
 }
 
 TEST(LargePages, SmallPicturesAreOnlyCleared) {
