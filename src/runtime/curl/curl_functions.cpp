@@ -56,6 +56,14 @@ SB_CURL(CURL*, curl_easy_init, (void), (), nullptr)
 SB_CURL(void, curl_easy_cleanup, (CURL * curl), (curl), )
 SB_CURL(const char*, curl_easy_strerror, (CURLcode code), (code), whyNotLoaded())
 
+// curl declares its two variadic functions with an enumeration as the last named parameter;
+// both are the size of an int, which promotion leaves as it is, so va_start is sound here
+// (curl's own definitions do the same).
+static_assert(sizeof(CURLoption) == sizeof(int) && sizeof(CURLINFO) == sizeof(int));
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // Variadic in curl: the option's number says the type of the one value after it.
 extern "C" CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
     using Real = CURLcode (*)(CURL*, CURLoption, ...);
