@@ -247,5 +247,6 @@ void main::destroy() {
     if (currentLabel() != "mommyMenu1") clearMenuSelect();
     if (auto fx = sndEffects.lock()) fx->gotoAndStop(1);
     // The book's pages, pictures and sounds go back to the system once the menu is up.
+    bookLeftSinceRelease = true;
     releaseMemorySoon();
 }

@@ -174,7 +174,10 @@ public:
     // The pending 3000 ms download-wait timer; false when none.
     rt::TimerHandle downloadTimeout;
     // Gives back what a book left behind, once the menu after it has settled.
-    rt::SettledMemoryRelease memoryRelease;
+    rt::SettledMemoryRelease memoryRelease{[this] { releaseSettledMemory(); }};
+    // A book was left since the last release: its decoded sounds go too.
+    bool bookLeftSinceRelease = false;
+    void releaseSettledMemory();
     std::unique_ptr<contentLoader> thePlayTipsLoader;
     std::shared_ptr<sceneController> mySceneController;
     bool b_mainfirstTimeStarted = false;

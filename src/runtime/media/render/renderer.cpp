@@ -139,7 +139,7 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
         target.height = h;
         target.stride = w * 4;
         target.opaque = false;
-        target.data.assign(static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(h), 0);
+        clearedPixels(target.data, static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(h));
     }
     d.stats = {};
     d.shapePictures.takeCounts();  // counts of this frame only
