@@ -58,6 +58,7 @@ class playLogo;
 class sceneController;
 class sensor;
 class engineeringScreens;
+class voiceRecordings;
 
 class main;
 
@@ -127,6 +128,7 @@ public:
     void resizerfixOrientationForAndroid();
     void removeResizerfixOrientationForAndroid() override;
     std::shared_ptr<rt::DisplayObject> playTipsPicture(const std::string& id) override;
+    voiceRecordings* recordings() override { return recordings_.get(); }
 
     // ---- life cycle, reset and return ----
     void onActivate();
@@ -229,6 +231,8 @@ private:
     // The host's libraries and the settings record's store, for the whole run.
     std::shared_ptr<rt::Packages> packages_;
     std::unique_ptr<rt::RecordStore> records_;
+    // The parent's recordings of the pages, for the whole run.
+    std::unique_ptr<voiceRecordings> recordings_;
 
     rt::FrameListenerHandle bootWait_;
     rt::FrameListenerHandle imagesPoll_;
