@@ -232,8 +232,7 @@ TEST_F(SdlCapture, TheDummyDriversDeviceGivesSilenceInTime) {
         rec.poll();
     }
     rec.stop();
-    const double wallMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+    const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
     EXPECT_GE(rec.elapsedMs(), 100);
     // Not faster than real time (a callback's worth of slack).
     EXPECT_LE(rec.elapsedMs(), wallMs + 50);

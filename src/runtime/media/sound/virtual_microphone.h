@@ -47,8 +47,8 @@ private:
     std::vector<float> pending_;
     bool capturing_ = false;
     std::int64_t startUs_ = 0;
-    std::int64_t heard_ = 0;      // samples delivered since capture started
-    std::int64_t soundStart_ = 0; // the sample of this capture at which the sound begins
+    std::int64_t heard_ = 0;       // samples delivered since capture started
+    std::int64_t soundStart_ = 0;  // the sample of this capture at which the sound begins
 };
 
 }  // namespace rt
