@@ -80,8 +80,8 @@ void myVoiceScreen::open(int book, std::function<void()> onClose) {
     resizeForAndroid::expandToScreen(p, -1, -1, false, false, true);
     if (library()) {
         const rt::Symbol* title = library()->find("card" + std::to_string(book_) + "Title");
-        setText(p, "bookName", title && title->kind == rt::Symbol::Kind::Text ? title->text.text
-                                                                             : "Book " + std::to_string(book_));
+        setText(p, "bookName",
+                title && title->kind == rt::Symbol::Kind::Text ? title->text.text : "Book " + std::to_string(book_));
     }
     buildRows();
     close_ = button(p, "but_close", [this] { close(); });
@@ -100,15 +100,16 @@ void myVoiceScreen::open(int book, std::function<void()> onClose) {
         tick_ = rt::FrameListenerHandle::listen(*s, [screen] {
             if (auto alive = screen()) alive->everyFrame();
         });
-        stageListeners_.push_back(rt::ListenerHandle::listen(s->root(), rt::stageEvents::deactivate,
-                                                             [screen](rt::Event&) {
-                                                                 if (auto alive = screen()) alive->stopAll();
-                                                             }));
-        stageListeners_.push_back(rt::ListenerHandle::listen(s->root(), rt::stageEvents::keyDown, [screen](rt::Event& e) {
-            const int code = static_cast<rt::KeyEvent&>(e).keyCode();
-            if (code != rt::keys::back && code != rt::keys::home) return;
-            if (auto alive = screen()) alive->close();
-        }));
+        stageListeners_.push_back(
+            rt::ListenerHandle::listen(s->root(), rt::stageEvents::deactivate, [screen](rt::Event&) {
+                if (auto alive = screen()) alive->stopAll();
+            }));
+        stageListeners_.push_back(
+            rt::ListenerHandle::listen(s->root(), rt::stageEvents::keyDown, [screen](rt::Event& e) {
+                const int code = static_cast<rt::KeyEvent&>(e).keyCode();
+                if (code != rt::keys::back && code != rt::keys::home) return;
+                if (auto alive = screen()) alive->close();
+            }));
     }
     refresh();
 }
@@ -297,10 +298,11 @@ void myVoiceScreen::askDeleteAll() {
     auto p = panel();
     auto dialog = p ? p->child<rt::Clip>("confirmDialog") : nullptr;
     if (!dialog) return;
-    setText(dialog, "question", "Delete every recording of " +
-                                    (p->child<rt::TextBox>("bookName") ? p->child<rt::TextBox>("bookName")->text()
-                                                                       : std::string("this book")) +
-                                    "?");
+    setText(
+        dialog, "question",
+        "Delete every recording of " +
+            (p->child<rt::TextBox>("bookName") ? p->child<rt::TextBox>("bookName")->text() : std::string("this book")) +
+            "?");
     dialog->setVisible(true);
 }
 

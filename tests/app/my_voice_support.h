@@ -1,8 +1,9 @@
 #pragma once
 // The parent's road to the recording screen on the real content: the reading-mode screen
 // with the "My voice" controls, the recording screen's pages and keys, the virtual
-// sounds made here for the microphone, and the store of recordings.
+// microphone fed with sounds made here, and the store of recordings.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "appbase/appServices.h"
 #include "runtime/display/text_box.h"
 #include "runtime/media/sound/sound_system.h"
+#include "runtime/media/sound/virtual_microphone.h"
 #include "voice/myVoiceControls.h"
 #include "voice/myVoiceOption.h"
 #include "voice/myVoiceScreen.h"
@@ -25,7 +27,8 @@ namespace app::test {
 inline std::vector<float> tone(double seconds, float amplitude = 0.5f, double hz = 220) {
     std::vector<float> s(static_cast<std::size_t>(seconds * rt::Microphone::sampleRate));
     for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / rt::Microphone::sampleRate));
+        s[i] = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) /
+                                                       rt::Microphone::sampleRate));
     return s;
 }
 
@@ -55,6 +58,7 @@ protected:
         EXPECT_TRUE(s);
         return *s;
     }
+    rt::VirtualMicrophone& mic() { return *run->host().virtualMicrophone(); }
     rt::Mixer& mixer() { return appPlatform::get().sound->mixer(); }
 
     std::shared_ptr<myVoiceControls> controls() {
@@ -111,6 +115,22 @@ protected:
     void openScreen() {
         tapOn(opener());
         ASSERT_TRUE(screen());
+    }
+    // A whole take of a page through the screen: record, the microphone hears `sound`, stop,
+    // and the save has come back.
+    void recordPage(int page, std::vector<float> sound) {
+        mic().feed(sound);
+        tapKey(page, "but_record");
+        ASSERT_EQ(screen()->current(), myVoiceScreen::activity::recording);
+        run->advance(static_cast<double>(sound.size()) * 1000.0 / rt::Microphone::sampleRate + 100);
+        tapOn(card()->childByName("but_cardStop"));
+        ASSERT_TRUE(run->advanceUntil([&] { return screen()->current() == myVoiceScreen::activity::idle; }, 5000));
+        ASSERT_TRUE(store().has(1, page) || store().has(2, page));
+    }
+    // How many voices of that name play now.
+    long playing(const std::string& name) {
+        const std::vector<std::string> names = voiceNames();
+        return std::count(names.begin(), names.end(), name);
     }
     // The voices that play now, by name.
     std::vector<std::string> voiceNames() {
