@@ -16,9 +16,7 @@ namespace {
 
 constexpr std::string_view switchKey = "my-voice";
 
-std::string pageText(int book, int page) {
-    return "book " + std::to_string(book) + " page " + std::to_string(page);
-}
+std::string pageText(int book, int page) { return "book " + std::to_string(book) + " page " + std::to_string(page); }
 
 void note(const std::string& what) { rt::log("recordings: " + what); }
 
@@ -189,8 +187,8 @@ voiceRecordings::SaveHandle voiceRecordings::save(int book, int page, std::vecto
     std::filesystem::create_directories(std::filesystem::path(path.value()).parent_path(), ec);
 
     auto ticket = std::make_shared<rt::CompletionQueue::Ticket>(queue_.begin());
-    auto task = [ticket, self = std::weak_ptr<voiceRecordings*>(self_), book, page, generation, ms,
-                 file = path.value(), mono = std::move(mono), report = std::move(report)]() mutable {
+    auto task = [ticket, self = std::weak_ptr<voiceRecordings*>(self_), book, page, generation, ms, file = path.value(),
+                 mono = std::move(mono), report = std::move(report)]() mutable {
         const rt::Status outcome = rt::writeVoiceFile(file, mono);
         std::vector<float>().swap(mono);
         ticket->complete([self, book, page, generation, ms, outcome, report = std::move(report)]() mutable {
@@ -248,11 +246,12 @@ voiceRecordings::LoadHandle voiceRecordings::load(int book, int page, LoadDone d
     }
     auto path = folder_->location(pathOf(book, page));
     const double expected = durationMs(book, page);
-    return LoadHandle::start(path.value(), voiceName(book, page), runner_, queue_,
-                             [expected, done = std::move(done)](rt::Result<std::shared_ptr<const rt::SoundBuffer>> sound) {
-                                 if (sound && sound.value()->durationMs() + shortToleranceMs < expected)
-                                     return done(rt::Result<std::shared_ptr<const rt::SoundBuffer>>::failure(
-                                         "the recording " + sound.value()->name() + " is cut short"));
-                                 done(std::move(sound));
-                             });
+    return LoadHandle::start(
+        path.value(), voiceName(book, page), runner_, queue_,
+        [expected, done = std::move(done)](rt::Result<std::shared_ptr<const rt::SoundBuffer>> sound) {
+            if (sound && sound.value()->durationMs() + shortToleranceMs < expected)
+                return done(rt::Result<std::shared_ptr<const rt::SoundBuffer>>::failure(
+                    "the recording " + sound.value()->name() + " is cut short"));
+            done(std::move(sound));
+        });
 }

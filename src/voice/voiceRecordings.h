@@ -107,8 +107,8 @@ public:
 
 private:
     struct Page {
-        double durationMs = 0;     // 0: no recording
-        unsigned generation = 0;   // counts saves and removals, so a late save knows it is stale
+        double durationMs = 0;    // 0: no recording
+        unsigned generation = 0;  // counts saves and removals, so a late save knows it is stale
         int savesInFlight = 0;
     };
     Page& at(int book, int page) { return pages_[index(book, page)]; }
@@ -126,7 +126,7 @@ private:
     rt::PrivateFolder* folder_;
     rt::VoiceLoad::Runner runner_;
     rt::CompletionQueue& queue_;
-    std::array<Page, static_cast<std::size_t>(bookCount * pageCount)> pages_{};
+    std::array<Page, static_cast<std::size_t>(bookCount* pageCount)> pages_{};
     bool myVoice_ = false;
     // Reports of work on the worker find the store through this; it goes with the store.
     std::shared_ptr<voiceRecordings*> self_;

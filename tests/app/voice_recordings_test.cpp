@@ -89,22 +89,22 @@ TEST_P(VoiceIndexDamage, SkipsTheLineAndKeepsTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, VoiceIndexDamage,
-    ::testing::Values(
-        IndexDamage{"a listed file that is missing", "book1-page4.ogg 900", "book 1 page 4 is missing"},
-        IndexDamage{"a book the app does not have", "book3-page1.ogg 900", "no such book or page"},
-        IndexDamage{"page 0", "book1-page0.ogg 900", "no such book or page"},
-        IndexDamage{"page 8", "book1-page8.ogg 900", "no such book or page"},
-        IndexDamage{"a file name of another kind", "book1-page2.wav 300", "not a recording"},
-        IndexDamage{"a path out of the folder", "../book1-page2.ogg 300", "not a recording"},
-        IndexDamage{"a duration that is not a number", "book1-page2.ogg 3OO", "not a number"},
-        IndexDamage{"a negative duration", "book1-page2.ogg -300", "out of range"},
-        IndexDamage{"a zero duration", "book1-page2.ogg 0", "out of range"},
-        IndexDamage{"longer than a page may be", "book1-page2.ogg 60001", "out of range"},
-        IndexDamage{"a page listed twice", "book1-page1.ogg 300", "listed twice"},
-        IndexDamage{"a word too many", "book1-page2.ogg 300 ms", "more than a key"},
-        IndexDamage{"a lone word", "book1-page2.ogg", "not a key"},
-        IndexDamage{"bytes of something else", std::string("\x89PNG\x01\x02 \xff\xfe", 10), "not a recording"},
-        IndexDamage{"the switch with an odd value", "my-voice maybe", "neither on nor off"}));
+    ::testing::Values(IndexDamage{"a listed file that is missing", "book1-page4.ogg 900", "book 1 page 4 is missing"},
+                      IndexDamage{"a book the app does not have", "book3-page1.ogg 900", "no such book or page"},
+                      IndexDamage{"page 0", "book1-page0.ogg 900", "no such book or page"},
+                      IndexDamage{"page 8", "book1-page8.ogg 900", "no such book or page"},
+                      IndexDamage{"a file name of another kind", "book1-page2.wav 300", "not a recording"},
+                      IndexDamage{"a path out of the folder", "../book1-page2.ogg 300", "not a recording"},
+                      IndexDamage{"a duration that is not a number", "book1-page2.ogg 3OO", "not a number"},
+                      IndexDamage{"a negative duration", "book1-page2.ogg -300", "out of range"},
+                      IndexDamage{"a zero duration", "book1-page2.ogg 0", "out of range"},
+                      IndexDamage{"longer than a page may be", "book1-page2.ogg 60001", "out of range"},
+                      IndexDamage{"a page listed twice", "book1-page1.ogg 300", "listed twice"},
+                      IndexDamage{"a word too many", "book1-page2.ogg 300 ms", "more than a key"},
+                      IndexDamage{"a lone word", "book1-page2.ogg", "not a key"},
+                      IndexDamage{"bytes of something else", std::string("\x89PNG\x01\x02 \xff\xfe", 10),
+                                  "not a recording"},
+                      IndexDamage{"the switch with an odd value", "my-voice maybe", "neither on nor off"}));
 
 TEST_F(VoiceRecordingsTest, AnIndexThatCannotBeReadCostsOnlyTheRecordings) {
     std::filesystem::create_directories(dir / "recordings/index");  // a folder in its place

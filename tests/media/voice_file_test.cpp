@@ -115,12 +115,12 @@ TEST_P(VoiceFileFailedWrite, LeavesTheOldFileAndNoTemporary) {
     EXPECT_NEAR(back.value()->durationMs(), 1000, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, VoiceFileFailedWrite,
-    ::testing::Values(FailedWriteCase{"nothing recorded", {}, 44100, "empty"},
-                      // The encoder refuses the rate after the temporary file was made.
-                      FailedWriteCase{"a rate Vorbis cannot take", std::vector<float>(1000, 0.1f), 2000000, "encoder"},
-                      FailedWriteCase{"no rate", std::vector<float>(1000, 0.1f), 0, "rate"}));
+INSTANTIATE_TEST_SUITE_P(Failures, VoiceFileFailedWrite,
+                         ::testing::Values(FailedWriteCase{"nothing recorded", {}, 44100, "empty"},
+                                           // The encoder refuses the rate after the temporary file was made.
+                                           FailedWriteCase{"a rate Vorbis cannot take", std::vector<float>(1000, 0.1f),
+                                                           2000000, "encoder"},
+                                           FailedWriteCase{"no rate", std::vector<float>(1000, 0.1f), 0, "rate"}));
 
 TEST(VoiceFile, AWriteIntoAMissingFolderFailsAndNamesIt) {
     TempFolder dir;
@@ -182,7 +182,8 @@ TEST(VoiceLoad, ADroppedHandleNeverReports) {
         auto load = VoiceLoad::start(dir / "v.ogg", "v", threads.runner(), queue,
                                      [&](Result<std::shared_ptr<const SoundBuffer>>) { ++reports; });
     }
-    auto failing = VoiceLoad::fail("no recording", queue, [&](Result<std::shared_ptr<const SoundBuffer>>) { ++reports; });
+    auto failing =
+        VoiceLoad::fail("no recording", queue, [&](Result<std::shared_ptr<const SoundBuffer>>) { ++reports; });
     failing.cancel();
     drainUntilIdle(queue);
     EXPECT_EQ(reports, 0);
@@ -218,7 +219,8 @@ TEST_P(VoiceLoadDamaged, FailsWithAClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, VoiceLoadDamaged,
-    ::testing::Values(DamagedCase{"an empty file", [](const std::string&) { return std::string(); }, "not a sound file"},
+    ::testing::Values(DamagedCase{"an empty file", [](const std::string&) { return std::string(); },
+                                  "not a sound file"},
                       DamagedCase{"text in its place", [](const std::string&) { return std::string("hello, bunny\n"); },
                                   "not a sound file"},
                       DamagedCase{"only the first header page",
