@@ -174,8 +174,10 @@ TEST_F(MyVoiceScreen, LeavingAtAnyMomentStopsEverythingAndLeavesNothingRunning) 
         bool screenGoes;
     };
     const Case cases[] = {
-        {"the close button", way::closeButton, true}, {"the Back key", way::backKey, true},
-        {"the cover closing", way::cover, true},     {"the app going to the background", way::deactivation, false},
+        {"the close button", way::closeButton, true},
+        {"the Back key", way::backKey, true},
+        {"the cover closing", way::cover, true},
+        {"the app going to the background", way::deactivation, false},
         {"the reading-mode frame left", way::bookChosen, true},
     };
     for (const Case& c : cases) {
@@ -187,7 +189,8 @@ TEST_F(MyVoiceScreen, LeavingAtAnyMomentStopsEverythingAndLeavesNothingRunning) 
             std::weak_ptr<myVoiceScreen> watched = screen();
             if (listening) {
                 tapKey(6, "but_play");
-                ASSERT_TRUE(run->advanceUntil([&] { return screen()->current() == myVoiceScreen::activity::playing; }, 5000));
+                ASSERT_TRUE(
+                    run->advanceUntil([&] { return screen()->current() == myVoiceScreen::activity::playing; }, 5000));
             } else {
                 mic().feed(tone(10.0));
                 tapKey(6, "but_record");
@@ -195,11 +198,23 @@ TEST_F(MyVoiceScreen, LeavingAtAnyMomentStopsEverythingAndLeavesNothingRunning) 
                 ASSERT_TRUE(mic().capturing());
             }
             switch (c.how) {
-            case way::closeButton: tapOn(panel()->childByName("but_close")); break;
-            case way::backKey: run->key(rt::keys::back); break;
-            case way::cover: run->key(rt::keys::cover); break;
-            case way::deactivation: run->stage().queueActivation(false); frame(); break;
-            case way::bookChosen: run->app().gotoAndStop("game1"); frame(); break;
+                case way::closeButton:
+                    tapOn(panel()->childByName("but_close"));
+                    break;
+                case way::backKey:
+                    run->key(rt::keys::back);
+                    break;
+                case way::cover:
+                    run->key(rt::keys::cover);
+                    break;
+                case way::deactivation:
+                    run->stage().queueActivation(false);
+                    frame();
+                    break;
+                case way::bookChosen:
+                    run->app().gotoAndStop("game1");
+                    frame();
+                    break;
             }
             frame();
             EXPECT_FALSE(mic().capturing());
