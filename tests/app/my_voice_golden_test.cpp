@@ -26,8 +26,8 @@ TEST_F(MyVoiceGolden, ThePagesAndATakeUnderWay) {
         launch(width, height);
         toReadingMode("playGame1");
         openScreen();
-        recordPage(1, tone(4.2));
-        recordPage(3, tone(12.6));
+        recordPage(1, tone(1.2));
+        recordPage(3, tone(2.6));
         EXPECT_TRUE(matches("myVoice_screen", width, height));
         // Page 4, two seconds into its take, the voice at about half the meter.
         mic().feed(tone(10.0, 0.5f));

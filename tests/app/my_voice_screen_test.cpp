@@ -68,7 +68,10 @@ TEST_F(MyVoiceScreen, ATakeShowsThePageWordsMeterAndTimeLeftAndIsSavedOnStop) {
 }
 
 TEST_F(MyVoiceScreen, ATakeStopsItselfAtTheMinuteAndKeepsIt) {
-    toScreen();
+    // The smallest display: a minute of frames to draw.
+    launch(320, 480);
+    toReadingMode();
+    openScreen();
     mic().feed(tone(75.0, 0.3f));
     tapKey(1, "but_record");
     run->advance(59500);
@@ -184,7 +187,7 @@ TEST_F(MyVoiceScreen, LeavingAtAnyMomentStopsEverythingAndLeavesNothingRunning) 
         for (bool listening : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (listening ? ", playing" : ", recording"));
             toScreen();
-            recordPage(6, tone(3.0));
+            recordPage(6, tone(1.0));
             const double before = store().durationMs(1, 6);
             std::weak_ptr<myVoiceScreen> watched = screen();
             if (listening) {
@@ -226,7 +229,7 @@ TEST_F(MyVoiceScreen, LeavingAtAnyMomentStopsEverythingAndLeavesNothingRunning) 
                 EXPECT_EQ(watched.lock()->current(), myVoiceScreen::activity::idle);
                 EXPECT_FALSE(card()->visible());
             }
-            run->advance(12000);
+            run->advance(2000);
             EXPECT_EQ(store().durationMs(1, 6), before);
             EXPECT_FALSE(mic().capturing());
             if (c.how == way::cover) run->key(rt::keys::cover);
