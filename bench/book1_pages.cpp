@@ -74,6 +74,7 @@ double threadMs() {
 struct FrameTimes {
     std::vector<double> wall, thread;
     int picturesMade = 0, picturesReused = 0, fromBackdrop = 0;
+    double drawnShare = 0;  // the share of the picture drawn, summed over the frames
     void add(double wallMs, double threadMs) {
         wall.push_back(wallMs);
         thread.push_back(threadMs);
@@ -82,6 +83,9 @@ struct FrameTimes {
             picturesMade += stats.shapePicturesMade;
             picturesReused += stats.shapePicturesReused;
             fromBackdrop += stats.fromBackdrop ? 1 : 0;
+            const rt::PictureSize size = appPlatform::get().renderer->lastFrameSize();
+            if (size.width > 0 && size.height > 0)
+                drawnShare += double(stats.pixelsDrawn) / (double(size.width) * double(size.height));
         }
     }
     void append(const FrameTimes& other) {
@@ -90,6 +94,7 @@ struct FrameTimes {
         picturesMade += other.picturesMade;
         picturesReused += other.picturesReused;
         fromBackdrop += other.fromBackdrop;
+        drawnShare += other.drawnShare;
     }
 };
 
@@ -110,6 +115,8 @@ void report(benchmark::State& state, const FrameTimes& frames) {
     state.counters["shape_pictures_made"] = frames.picturesMade;
     state.counters["shape_pictures_reused"] = frames.picturesReused;
     state.counters["backdrop_frames"] = frames.fromBackdrop;
+    // How much of the picture a frame drew again, on average (1: every frame whole).
+    state.counters["drawn_share"] = frames.wall.empty() ? 0 : frames.drawnShare / double(frames.wall.size());
 }
 
 // One run of the app in one book, kept between benchmarks and walked from page to page.

@@ -6,6 +6,7 @@
 
 #include "golden.h"
 #include "render_fixture.h"
+#include "runtime/media/render/solid_interior.h"
 
 namespace rt::test {
 namespace {
@@ -512,6 +513,220 @@ TEST_F(Shortcuts, TheShownPictureIsCopiedAndTheStageDrawnIntoAKeptPicture) {
         EXPECT_EQ(p->width, 150);
         EXPECT_EQ(p->height, 100);
         EXPECT_TRUE(imagesMatch(*p, frame, {0, 0.0}));
+    }
+}
+
+// A band of sea with a wavy top and a crest line, as the pages draw their waves: `waves` crests
+// of `length` from x0 along y = top, the fill down to y = bottom.
+std::shared_ptr<ShapeData> waveBand(double x0, double top, double length, int waves, double bottom, std::uint32_t rgb,
+                                    Fill fill = {}) {
+    std::vector<PathSegment> crest{{PathSegment::Kind::Move, {x0, top}, {}, {}}};
+    for (int i = 0; i < waves; ++i) {
+        const double x = x0 + i * length;
+        crest.push_back(
+            {PathSegment::Kind::Cubic, {x + length, top}, {x + length / 3, top - 6}, {x + 2 * length / 3, top + 6}});
+    }
+    std::vector<PathSegment> body = crest;
+    body.push_back({PathSegment::Kind::Line, {x0 + waves * length, bottom}, {}, {}});
+    body.push_back({PathSegment::Kind::Line, {x0, bottom}, {}, {}});
+    body.push_back({PathSegment::Kind::Close, {x0, top}, {}, {}});
+    auto data = std::make_shared<ShapeData>();
+    data->paths.push_back(makePath(body, fill.kind == Fill::Kind::None ? Fill::solid(rgb) : fill));
+    data->paths.push_back(makePath(crest, Fill::none(), strokeOf(2, 0xe9fbfb)));
+    return data;
+}
+
+// The solid inside of a drawing: every device pixel in it shows the fill's colour exactly,
+// over any background, and none is found where a pixel could show anything else.
+TEST(SolidInterior, ItsPixelsShowTheFillOverAnyBackground) {
+    auto ring = std::make_shared<ShapeData>();
+    {
+        std::vector<PathSegment> s = geometry::rect(10, 10, 100, 80);
+        for (auto& seg : geometry::rect(40, 30, 40, 40)) s.push_back(seg);
+        ring->paths.push_back(makePath(s, Fill::solid(0x2a9d8f), {}, true));
+    }
+    auto letterC = std::make_shared<ShapeData>();
+    letterC->paths.push_back(
+        makePath(polyline({{10, 10}, {110, 10}, {110, 30}, {40, 30}, {40, 70}, {110, 70}, {110, 90}, {10, 90}}, true),
+                 Fill::solid(0xe76f51)));
+    auto crossed = std::make_shared<ShapeData>();
+    crossed->paths.push_back(makePath(geometry::rect(10, 10, 100, 80), Fill::solid(0x264653)));
+    crossed->paths.push_back(makePath(polyline({{10, 50}, {110, 50}}, false), Fill::none(), strokeOf(3, 0xffffff)));
+    crossed->paths.push_back(makePath(geometry::ellipse(60, 30, 10, 10), Fill::solid(0xf4a261)));
+    auto gradient =
+        waveBand(0, 40, 20, 6, 100, 0, Fill::linear({0, 40}, {0, 100}, {{0, {0x000000, 1}}, {1, {0xffffff, 1}}}));
+    auto translucent = waveBand(0, 40, 20, 6, 100, 0, Fill::solid(0x56b7c8, 0.8));
+
+    struct Case {
+        const char* what;
+        std::shared_ptr<ShapeData> data;
+        std::uint32_t rgb;
+        bool found;
+    };
+    const Case cases[] = {
+        {"a band of waves", waveBand(0, 40, 20, 6, 100, 0x56b7c8), 0x56b7c8, true},
+        {"a frame round a hole (even-odd)", ring, 0x2a9d8f, true},
+        {"a C round a notch", letterC, 0xe76f51, true},
+        {"a square crossed by a line, a dot on it", crossed, 0x264653, true},
+        {"a gradient", gradient, 0, false},
+        {"a translucent fill", translucent, 0, false},
+    };
+    struct Place {
+        double x, y, sx, sy;
+    };
+    for (const auto& c : cases) {
+        const SolidInterior inside = findSolidInterior(*c.data);
+        EXPECT_EQ(!inside.local.empty(), c.found) << c.what;
+        if (inside.local.empty()) continue;
+        EXPECT_EQ(inside.rgb, c.rgb) << c.what;
+        for (const Place& at : {Place{0.3, 0.45, 1.37, 1.21}, Place{129.6, 3.2, -1, 1.5}}) {
+            const Rect pixels = deviceInterior(inside.local, Matrix::compose(at.x, at.y, at.sx, at.sy, 0));
+            ASSERT_FALSE(pixels.empty()) << c.what;
+            for (std::uint32_t back : {0x000000u, 0xffffffu, 0xff00ffu}) {
+                Stage stage(std::make_unique<VirtualClock>(), StageOptions{200, 200, 24, 1});
+                stage.root()->addChild(rectShape(0, 0, 200, 200, back));
+                auto shape = stage.root()->addChild(std::make_shared<Shape>(c.data));
+                shape->setPosition(at.x, at.y);
+                shape->setScaleX(at.sx);
+                shape->setScaleY(at.sy);
+                Renderer renderer;
+                PixelImage picture;
+                renderer.renderStage(stage, picture);
+                int wrong = 0;
+                for (int y = int(pixels.y); y < int(pixels.bottom()); ++y)
+                    for (int x = int(pixels.x); x < int(pixels.right()); ++x)
+                        wrong += picture.row(y)[x] != opaque(c.rgb);
+                EXPECT_EQ(wrong, 0) << c.what << " over " << std::hex << back;
+            }
+        }
+    }
+    // The C's inside is not its notch, nor the frame's its hole.
+    EXPECT_FALSE(findSolidInterior(*letterC).local.intersects({40, 30, 70, 40}));
+    EXPECT_FALSE(findSolidInterior(*ring).local.intersects({40, 30, 40, 40}));
+}
+
+// Waves sliding along by parts of a pixel, art crossing their crests: only the pixels near the
+// edges that moved are drawn again, shape by shape in each of the areas, and the frames are
+// those drawn whole; whatever makes the inside look otherwise draws it again.
+TEST_F(Shortcuts, ASlidingBandOfSeaRedrawsOnlyNearItsEdges) {
+    makeStage(200, 150);
+    root().addChild(rectShape(0, 0, 200, 150, 0x8ecae6));
+    auto sun = root().addChild(circleShape(150, 30, 14, 0xffb703));
+    std::shared_ptr<DisplayObject> band =
+        root().addChild(std::make_shared<Shape>(waveBand(-60, 60, 20, 16, 170, 0x56b7c8)));
+    auto boat = root().addChild(circleShape(60, 62, 9, 0xd62828));
+    auto under = std::make_shared<Container>();
+    auto replaceBand = [&](std::shared_ptr<ShapeData> data) {
+        auto other = std::make_shared<Shape>(data);
+        other->setX(band->x());
+        root().addChildAt(other, root().childIndex(band.get()));
+        root().removeChild(band);
+        band = other;
+    };
+    double x = 0;
+    auto slide = [&] {
+        band->setX(x -= 1.37);
+        boat->setY(boat->y() + 0.6);
+    };
+    ASSERT_TRUE(sameAsReference("the first frame"));
+    slide();
+    ASSERT_TRUE(sameAsReference("a first slide"));
+    // The crest and the boat: a band across the stage, and the boat's box less the band.
+    EXPECT_GT(renderer.lastStats().areas.size(), 1u);
+    // What the band shows on the stage.
+    const std::int64_t bandPixels = 200 * (150 - 54);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool onlyEdges;
+    };
+    const Step steps[] = {
+        {"the band slides, the boat bobs", slide, true},
+        {"and again", slide, true},
+        {"the sun moves too",
+         [&] {
+             sun->setX(sun->x() - 2.2);
+             slide();
+         },
+         true},
+        {"another drawing of the same colour",
+         [&] {
+             replaceBand(waveBand(-60, 62, 25, 13, 170, 0x56b7c8));
+             slide();
+         },
+         false},
+        {"it slides on", slide, true},
+        {"another colour",
+         [&] {
+             replaceBand(waveBand(-60, 62, 25, 13, 170, 0x219ebc));
+             slide();
+         },
+         false},
+        {"faded",
+         [&] {
+             band->setAlpha(0.9);
+             slide();
+         },
+         false},
+        {"and slides faded", slide, false},
+        {"opaque again",
+         [&] {
+             band->setAlpha(1);
+             slide();
+         },
+         false},
+        {"slides", slide, true},
+        {"grows a little taller",
+         [&] {
+             band->setScaleY(1.05);
+             slide();
+         },
+         true},
+        {"turned",
+         [&] {
+             band->setRotation(2);
+             slide();
+         },
+         false},
+        {"upright",
+         [&] {
+             band->setRotation(0);
+             slide();
+         },
+         false},
+        {"in a faded group with something under it",
+         [&] {
+             root().removeChild(band);
+             under->addChild(rectShape(0, 100, 200, 20, 0x000000));
+             under->addChild(band);
+             under->setAlpha(0.7);
+             root().addChildAt(under, 2);
+             slide();
+         },
+         false},
+        {"the group opaque",
+         [&] {
+             under->setAlpha(1);
+             slide();
+         },
+         false},
+        {"slides in the group", slide, true},
+        {"what is under it moves as it slides",
+         [&] {
+             under->childAt(0)->setY(3);
+             slide();
+         },
+         false},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        ASSERT_TRUE(sameAsReference(step.what));
+        const auto stats = renderer.lastStats();
+        if (step.onlyEdges) {
+            EXPECT_FALSE(stats.full) << step.what;
+            EXPECT_LT(stats.pixelsDrawn, bandPixels / 2) << step.what;
+        }
     }
 }
 
