@@ -73,7 +73,7 @@ double threadMs() {
 // what the renderer's kept pictures did in the frames.
 struct FrameTimes {
     std::vector<double> wall, thread;
-    int picturesMade = 0, picturesReused = 0, fromBackdrop = 0;
+    int picturesMade = 0, picturesReused = 0, fromBackdrop = 0, backdropMade = 0;
     double drawnShare = 0;  // the share of the picture drawn, summed over the frames
     void add(double wallMs, double threadMs) {
         wall.push_back(wallMs);
@@ -83,6 +83,7 @@ struct FrameTimes {
             picturesMade += stats.shapePicturesMade;
             picturesReused += stats.shapePicturesReused;
             fromBackdrop += stats.fromBackdrop ? 1 : 0;
+            backdropMade += stats.backdropMade ? 1 : 0;
             const rt::PictureSize size = appPlatform::get().renderer->lastFrameSize();
             if (size.width > 0 && size.height > 0)
                 drawnShare += double(stats.pixelsDrawn) / (double(size.width) * double(size.height));
@@ -94,6 +95,7 @@ struct FrameTimes {
         picturesMade += other.picturesMade;
         picturesReused += other.picturesReused;
         fromBackdrop += other.fromBackdrop;
+        backdropMade += other.backdropMade;
         drawnShare += other.drawnShare;
     }
 };
@@ -115,6 +117,7 @@ void report(benchmark::State& state, const FrameTimes& frames) {
     state.counters["shape_pictures_made"] = frames.picturesMade;
     state.counters["shape_pictures_reused"] = frames.picturesReused;
     state.counters["backdrop_frames"] = frames.fromBackdrop;
+    state.counters["backdrops_made"] = frames.backdropMade;
     // How much of the picture a frame drew again, on average (1: every frame whole).
     state.counters["drawn_share"] = frames.wall.empty() ? 0 : frames.drawnShare / double(frames.wall.size());
 }

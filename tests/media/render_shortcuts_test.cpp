@@ -610,6 +610,9 @@ TEST(SolidInterior, ItsPixelsShowTheFillOverAnyBackground) {
 // those drawn whole; whatever makes the inside look otherwise draws it again.
 TEST_F(Shortcuts, ASlidingBandOfSeaRedrawsOnlyNearItsEdges) {
     makeStage(200, 150);
+    // Shapes laid down from kept pictures may be a step of a channel off (tested above); here
+    // every pixel must be the whole frame's.
+    renderer.setShapePictures(false);
     root().addChild(rectShape(0, 0, 200, 150, 0x8ecae6));
     auto sun = root().addChild(circleShape(150, 30, 14, 0xffb703));
     std::shared_ptr<DisplayObject> band =
@@ -728,6 +731,22 @@ TEST_F(Shortcuts, ASlidingBandOfSeaRedrawsOnlyNearItsEdges) {
             EXPECT_LT(stats.pixelsDrawn, bandPixels / 2) << step.what;
         }
     }
+    // A still rock laid over the sea hides the crest and the boat under it: nothing within
+    // its inside is drawn again while they move.
+    auto rock = root().addChild(rectShape(40, 20, 140, 125, 0x6b705c));
+    slide();
+    ASSERT_TRUE(sameAsReference("a rock laid over the sea"));
+    for (int i = 0; i < 2; ++i) {
+        slide();
+        ASSERT_TRUE(sameAsReference("the sea slides under the rock"));
+        EXPECT_FALSE(renderer.lastStats().areas.empty());
+        for (const Rect& r : renderer.lastStats().areas) EXPECT_FALSE(r.intersects({42, 22, 136, 121}));
+    }
+    rock->setX(0.5);
+    ASSERT_TRUE(sameAsReference("the rock moves by half a pixel"));
+    root().removeChild(rock);
+    slide();
+    ASSERT_TRUE(sameAsReference("the rock taken away"));
 }
 
 }  // namespace

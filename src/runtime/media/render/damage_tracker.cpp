@@ -229,10 +229,39 @@ DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const 
             if (!old.who.owner_before(rec.who) && !rec.who.owner_before(old.who)) before[i] = &old;
         }
         std::vector<bool> kept = keptOrder(before);
+        std::vector<bool> same(n, false);
+        // Unchanged shapes with a solid inside hide what changed under them: a pixel there
+        // shows their colour in both frames, and what is over them damages on its own.
+        struct Hider {
+            std::size_t order, oldOrder;
+            Rect inside;
+        };
+        std::vector<Hider> hiders;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Record& rec = survey.records[i].second;
+            const Record* old = before[i];
+            same[i] = old && kept[i] && old->signature == rec.signature && old->area == rec.area;
+            if (same[i] && !rec.interior.empty()) hiders.push_back({i, old->order, rec.interior});
+        }
+        std::vector<Rect> pieces, rest;
+        // Damages `r` of an object at `order` in this frame or (`old`) the last, less what
+        // unchanged insides over it hide.
+        auto damageUnder = [&](const Rect& r, std::size_t order, bool old) {
+            pieces.assign(1, r);
+            for (const Hider& h : hiders) {
+                if ((old ? h.oldOrder : h.order) <= order || !h.inside.intersects(r)) continue;
+                rest.clear();
+                for (const Rect& p : pieces) subtractRect(p, h.inside, rest);
+                pieces.swap(rest);
+                if (pieces.empty()) return;
+            }
+            rects.insert(rects.end(), pieces.begin(), pieces.end());
+        };
+        std::vector<Rect> outside;
         for (std::size_t i = 0; i < n; ++i) {
             const Record& rec = survey.records[i].second;
             Record* old = before[i];
-            if (old && kept[i] && old->signature == rec.signature && old->area == rec.area) {
+            if (same[i]) {
                 old->area = {};  // unchanged
                 drawn_[i].unchanged = true;
                 continue;
@@ -242,16 +271,20 @@ DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const 
             const Rect sameInside =
                 old && kept[i] && old->interiorRgb == rec.interiorRgb ? old->interior.intersect(rec.interior) : Rect{};
             if (!sameInside.empty()) {
-                subtractRect(rec.area, sameInside, rects);
-                subtractRect(old->area, sameInside, rects);
+                outside.clear();
+                subtractRect(rec.area, sameInside, outside);
+                for (const Rect& r : outside) damageUnder(r, i, false);
+                outside.clear();
+                subtractRect(old->area, sameInside, outside);
+                for (const Rect& r : outside) damageUnder(r, old->order, true);
                 old->area = {};
             } else {
-                rects.push_back(rec.area);
+                damageUnder(rec.area, i, false);
             }
         }
         // What is left of the last frame went away, changed or moved: its old place is damaged.
         for (auto& [key, old] : last_)
-            if (!old.area.empty()) rects.push_back(old.area);
+            if (!old.area.empty()) damageUnder(old.area, old.order, true);
         damage.areas = merge(std::move(rects), kMaxAreas);
         double drawn = 0;
         for (auto& r : damage.areas) drawn += area(r);

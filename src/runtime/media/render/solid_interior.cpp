@@ -55,30 +55,30 @@ std::vector<Box> segmentBoxes(const ShapePath& path) {
     };
     for (const auto& s : path.segments) {
         switch (s.kind) {
-        case PathSegment::Kind::Move:
-            close();
-            at = start = s.p;
-            open = true;
-            break;
-        case PathSegment::Kind::Line: {
-            Box b = boxOf(at);
-            b.add(s.p);
-            out.push_back(b);
-            at = s.p;
-            break;
-        }
-        case PathSegment::Kind::Cubic: {
-            Box b = boxOf(at);
-            b.add(s.c1);
-            b.add(s.c2);
-            b.add(s.p);
-            out.push_back(b);
-            at = s.p;
-            break;
-        }
-        case PathSegment::Kind::Close:
-            close();
-            break;
+            case PathSegment::Kind::Move:
+                close();
+                at = start = s.p;
+                open = true;
+                break;
+            case PathSegment::Kind::Line: {
+                Box b = boxOf(at);
+                b.add(s.p);
+                out.push_back(b);
+                at = s.p;
+                break;
+            }
+            case PathSegment::Kind::Cubic: {
+                Box b = boxOf(at);
+                b.add(s.c1);
+                b.add(s.c2);
+                b.add(s.p);
+                out.push_back(b);
+                at = s.p;
+                break;
+            }
+            case PathSegment::Kind::Close:
+                close();
+                break;
         }
     }
     close();
@@ -156,8 +156,9 @@ SolidInterior findSolidInterior(const ShapeData& data) {
         const std::vector<Box> edges = segmentBoxes(path);
         if (edges.empty()) continue;
         Box bounds = edges.front();
-        for (const Box& e : edges) bounds = {std::min(bounds.l, e.l), std::min(bounds.t, e.t), std::max(bounds.r, e.r),
-                                             std::max(bounds.b, e.b)};
+        for (const Box& e : edges)
+            bounds = {std::min(bounds.l, e.l), std::min(bounds.t, e.t), std::max(bounds.r, e.r),
+                      std::max(bounds.b, e.b)};
         // In the way: the fill's own edges, its stroke and whatever the later parts draw. The
         // earlier parts are under the fill.
         std::vector<Box> obstacles;
@@ -173,8 +174,9 @@ SolidInterior findSolidInterior(const ShapeData& data) {
                 const std::vector<Box> laterEdges = segmentBoxes(later);
                 if (laterEdges.empty()) continue;
                 Box whole = laterEdges.front();
-                for (const Box& e : laterEdges) whole = {std::min(whole.l, e.l), std::min(whole.t, e.t),
-                                                         std::max(whole.r, e.r), std::max(whole.b, e.b)};
+                for (const Box& e : laterEdges)
+                    whole = {std::min(whole.l, e.l), std::min(whole.t, e.t), std::max(whole.r, e.r),
+                             std::max(whole.b, e.b)};
                 block(whole.grown(laterReach));
             } else if (laterReach > 0) {
                 for (const Box& e : segmentBoxes(later)) block(e.grown(laterReach));

@@ -17,8 +17,8 @@ namespace rt {
 struct ShapeData;
 
 struct SolidInterior {
-    Rect local;              // empty: none
-    std::uint32_t rgb = 0;   // the fill's colour, opaque
+    Rect local;             // empty: none
+    std::uint32_t rgb = 0;  // the fill's colour, opaque
 };
 
 // Found from the paths' segments: the rectangle avoids the box of every segment's control
