@@ -537,7 +537,8 @@ std::shared_ptr<ShapeData> waveBand(double x0, double top, double length, int wa
 }
 
 // The solid inside of a drawing: every device pixel in it shows the fill's colour exactly,
-// over any background, and none is found where a pixel could show anything else.
+// over any background, and none is found where a pixel could show anything else. The opaque
+// inside (a gradient's too) shows the same pixels over any background.
 TEST(SolidInterior, ItsPixelsShowTheFillOverAnyBackground) {
     auto ring = std::make_shared<ShapeData>();
     {
@@ -555,33 +556,42 @@ TEST(SolidInterior, ItsPixelsShowTheFillOverAnyBackground) {
     crossed->paths.push_back(makePath(geometry::ellipse(60, 30, 10, 10), Fill::solid(0xf4a261)));
     auto gradient =
         waveBand(0, 40, 20, 6, 100, 0, Fill::linear({0, 40}, {0, 100}, {{0, {0x000000, 1}}, {1, {0xffffff, 1}}}));
+    auto seeThroughGradient =
+        waveBand(0, 40, 20, 6, 100, 0, Fill::linear({0, 40}, {0, 100}, {{0, {0x000000, 1}}, {1, {0xffffff, 0.9}}}));
     auto translucent = waveBand(0, 40, 20, 6, 100, 0, Fill::solid(0x56b7c8, 0.8));
 
     struct Case {
         const char* what;
         std::shared_ptr<ShapeData> data;
         std::uint32_t rgb;
-        bool found;
+        bool solid, opaque;
     };
     const Case cases[] = {
-        {"a band of waves", waveBand(0, 40, 20, 6, 100, 0x56b7c8), 0x56b7c8, true},
-        {"a frame round a hole (even-odd)", ring, 0x2a9d8f, true},
-        {"a C round a notch", letterC, 0xe76f51, true},
-        {"a square crossed by a line, a dot on it", crossed, 0x264653, true},
-        {"a gradient", gradient, 0, false},
-        {"a translucent fill", translucent, 0, false},
+        {"a band of waves", waveBand(0, 40, 20, 6, 100, 0x56b7c8), 0x56b7c8, true, true},
+        {"a frame round a hole (even-odd)", ring, 0x2a9d8f, true, true},
+        {"a C round a notch", letterC, 0xe76f51, true, true},
+        {"a square crossed by a line, a dot on it", crossed, 0x264653, true, true},
+        {"an opaque gradient", gradient, 0, false, true},
+        {"a gradient that fades", seeThroughGradient, 0, false, false},
+        {"a translucent fill", translucent, 0, false, false},
     };
     struct Place {
         double x, y, sx, sy;
     };
     for (const auto& c : cases) {
         const SolidInterior inside = findSolidInterior(*c.data);
-        EXPECT_EQ(!inside.local.empty(), c.found) << c.what;
-        if (inside.local.empty()) continue;
-        EXPECT_EQ(inside.rgb, c.rgb) << c.what;
+        EXPECT_EQ(!inside.local.empty(), c.solid) << c.what;
+        EXPECT_EQ(!inside.opaque.empty(), c.opaque) << c.what;
+        if (inside.opaque.empty()) continue;
+        if (c.solid) {
+            EXPECT_EQ(inside.rgb, c.rgb) << c.what;
+        }
         for (const Place& at : {Place{0.3, 0.45, 1.37, 1.21}, Place{129.6, 3.2, -1, 1.5}}) {
-            const Rect pixels = deviceInterior(inside.local, Matrix::compose(at.x, at.y, at.sx, at.sy, 0));
-            ASSERT_FALSE(pixels.empty()) << c.what;
+            const Matrix m = Matrix::compose(at.x, at.y, at.sx, at.sy, 0);
+            const Rect solidPixels = deviceInterior(inside.local, m), opaquePixels = deviceInterior(inside.opaque, m);
+            ASSERT_FALSE(opaquePixels.empty()) << c.what;
+            EXPECT_EQ(solidPixels.empty(), !c.solid) << c.what;
+            PixelImage first;
             for (std::uint32_t back : {0x000000u, 0xffffffu, 0xff00ffu}) {
                 Stage stage(std::make_unique<VirtualClock>(), StageOptions{200, 200, 24, 1});
                 stage.root()->addChild(rectShape(0, 0, 200, 200, back));
@@ -592,11 +602,16 @@ TEST(SolidInterior, ItsPixelsShowTheFillOverAnyBackground) {
                 Renderer renderer;
                 PixelImage picture;
                 renderer.renderStage(stage, picture);
-                int wrong = 0;
-                for (int y = int(pixels.y); y < int(pixels.bottom()); ++y)
-                    for (int x = int(pixels.x); x < int(pixels.right()); ++x)
+                if (first.data.empty()) first = picture;
+                int wrong = 0, otherwise = 0;
+                for (int y = int(solidPixels.y); y < int(solidPixels.bottom()); ++y)
+                    for (int x = int(solidPixels.x); x < int(solidPixels.right()); ++x)
                         wrong += picture.row(y)[x] != opaque(c.rgb);
+                for (int y = int(opaquePixels.y); y < int(opaquePixels.bottom()); ++y)
+                    for (int x = int(opaquePixels.x); x < int(opaquePixels.right()); ++x)
+                        otherwise += picture.row(y)[x] != first.row(y)[x];
                 EXPECT_EQ(wrong, 0) << c.what << " over " << std::hex << back;
+                EXPECT_EQ(otherwise, 0) << c.what << " over " << std::hex << back;
             }
         }
     }
@@ -747,6 +762,17 @@ TEST_F(Shortcuts, ASlidingBandOfSeaRedrawsOnlyNearItsEdges) {
     root().removeChild(rock);
     slide();
     ASSERT_TRUE(sameAsReference("the rock taken away"));
+    // So does a still rock of an opaque gradient.
+    rock = root().addChild(
+        shapeOf({makePath(geometry::rect(40, 20, 140, 125),
+                          Fill::linear({40, 20}, {180, 145}, {{0, {0x6b705c, 1}}, {1, {0xcb997e, 1}}}))}));
+    slide();
+    ASSERT_TRUE(sameAsReference("a gradient rock laid over the sea", 1));
+    for (int i = 0; i < 2; ++i) {
+        slide();
+        ASSERT_TRUE(sameAsReference("the sea slides under the gradient rock", 1));
+        for (const Rect& r : renderer.lastStats().areas) EXPECT_FALSE(r.intersects({42, 22, 136, 121}));
+    }
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ struct DamageTracker::Survey {
             content = c.value();
         }
         Rect cover = plain && alpha >= 1 ? opaqueCover(o, device).intersect(screen) : Rect{};
-        Record record{o.shared(), s.value(), r, records.size(), cover, plain, {}, 0};
+        Record record{o.shared(), s.value(), r, records.size(), cover, plain, {}, 0, {}};
         if (plain && alpha >= 1) solidInside(o, device, record);
         records.push_back({&o, std::move(record)});
         contents.push_back(content);
@@ -159,6 +159,7 @@ struct DamageTracker::Survey {
         const SolidInterior& inside = interiors->of(shape->sharedData());
         record.interior = deviceInterior(inside.local, device).intersect(record.area);
         record.interiorRgb = inside.rgb;
+        record.hiding = deviceInterior(inside.opaque, device).intersect(record.area);
     }
 
     // Everything that decides a mask's shape: its place and the drawing of its subtree.
@@ -230,8 +231,8 @@ DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const 
         }
         std::vector<bool> kept = keptOrder(before);
         std::vector<bool> same(n, false);
-        // Unchanged shapes with a solid inside hide what changed under them: a pixel there
-        // shows their colour in both frames, and what is over them damages on its own.
+        // Unchanged shapes with an opaque inside hide what changed under them: a pixel there
+        // shows the same in both frames, and what is over them damages on its own.
         struct Hider {
             std::size_t order, oldOrder;
             Rect inside;
@@ -241,7 +242,7 @@ DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const 
             const Record& rec = survey.records[i].second;
             const Record* old = before[i];
             same[i] = old && kept[i] && old->signature == rec.signature && old->area == rec.area;
-            if (same[i] && !rec.interior.empty()) hiders.push_back({i, old->order, rec.interior});
+            if (same[i] && !rec.hiding.empty()) hiders.push_back({i, old->order, rec.hiding});
         }
         std::vector<Rect> pieces, rest;
         // Damages `r` of an object at `order` in this frame or (`old`) the last, less what

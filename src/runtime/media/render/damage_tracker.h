@@ -93,6 +93,9 @@ private:
         // drawn as it is), and that colour; none when empty.
         Rect interior;
         std::uint32_t interiorRgb = 0;
+        // Pixels it makes opaque with a fill of its own (a gradient's too): while it stays,
+        // they hide what changes under it.
+        Rect hiding;
     };
     struct Survey;
     // Which of this frame's objects (with their last-frame records, null for new ones)

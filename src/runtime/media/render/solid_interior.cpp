@@ -27,6 +27,12 @@ struct Box {
 
 Box boxOf(Point p) { return {p.x, p.y, p.x, p.y}; }
 
+// A gradient whose every colour is opaque: its pixels hide what is under them.
+bool opaqueGradient(const Fill& f) {
+    if ((f.kind != Fill::Kind::Linear && f.kind != Fill::Kind::Radial) || f.stops.empty()) return false;
+    return std::all_of(f.stops.begin(), f.stops.end(), [](const GradientStop& s) { return s.color.alpha >= 1; });
+}
+
 // Past this many edges in the way, the search (which grows with their cube) is not made.
 constexpr std::size_t kMostObstacles = 64;
 
@@ -149,10 +155,11 @@ Box largestFreeBox(const ShapePath& path, const Box& bounds, const std::vector<B
 
 SolidInterior findSolidInterior(const ShapeData& data) {
     SolidInterior found;
-    double foundArea = 0;
+    double foundArea = 0, opaqueArea = 0;
     for (std::size_t i = 0; i < data.paths.size(); ++i) {
         const ShapePath& path = data.paths[i];
-        if (path.fill.kind != Fill::Kind::Solid || path.fill.color.alpha < 1 || path.segments.empty()) continue;
+        const bool solid = path.fill.kind == Fill::Kind::Solid && path.fill.color.alpha >= 1;
+        if ((!solid && !opaqueGradient(path.fill)) || path.segments.empty()) continue;
         const std::vector<Box> edges = segmentBoxes(path);
         if (edges.empty()) continue;
         Box bounds = edges.front();
@@ -185,9 +192,14 @@ SolidInterior findSolidInterior(const ShapeData& data) {
         if (obstacles.size() > kMostObstacles) continue;
         const Box free = largestFreeBox(path, bounds, obstacles);
         const double area = (free.r - free.l) * (free.b - free.t);
-        if (area > foundArea) {
+        const Rect local{free.l, free.t, free.r - free.l, free.b - free.t};
+        if (area > opaqueArea) {
+            opaqueArea = area;
+            found.opaque = local;
+        }
+        if (solid && area > foundArea) {
             foundArea = area;
-            found.local = {free.l, free.t, free.r - free.l, free.b - free.t};
+            found.local = local;
             found.rgb = path.fill.color.rgb & 0xffffff;
         }
     }

@@ -19,6 +19,9 @@ struct ShapeData;
 struct SolidInterior {
     Rect local;             // empty: none
     std::uint32_t rgb = 0;  // the fill's colour, opaque
+    // The same inside an opaque fill of any kind (a gradient's too): its pixels hide what is
+    // under them, but show the same only while the shape stays where it is. Holds `local`.
+    Rect opaque;
 };
 
 // Found from the paths' segments: the rectangle avoids the box of every segment's control
