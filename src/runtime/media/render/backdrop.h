@@ -33,8 +33,9 @@ public:
     std::size_t usableFor(const std::vector<DamageTracker::Drawn>& frame, const Setting& setting) const;
     // How many of the frame's first objects are worth a backdrop made in this frame, which
     // draws `drawnPixels` of the picture; 0 for none. Called once a frame: it counts how long
-    // the back has stayed.
-    std::size_t worthMaking(const std::vector<DamageTracker::Drawn>& frame, double drawnPixels, const Setting& setting);
+    // the back has stayed. `usable`: how many of them the kept picture holds.
+    std::size_t worthMaking(const std::vector<DamageTracker::Drawn>& frame, double drawnPixels, const Setting& setting,
+                            std::size_t usable);
 
     // The picture to draw the background and the first `count` objects into, and their record.
     PixelImage& make(const std::vector<DamageTracker::Drawn>& frame, std::size_t count, const Setting& setting);
