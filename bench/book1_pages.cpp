@@ -7,7 +7,8 @@
 //
 // Each page and turn is one run of the app (started afresh when it has to go back), and its
 // frames are timed one by one; the figures are counters: median, p99 and max of the frames
-// in milliseconds, and for a turn each frame's time (f1, f2, ...). Run it on one core
+// in milliseconds, and for a turn each frame's time (f1, f2, ...); what the renderer's kept
+// pictures did, and the share of the picture a frame drew again (drawn_share). Run it on one core
 // (taskset -c N); on a shared machine the cpu_ counters (the app thread's processor time) say
 // what the frames cost when the core was not theirs alone. STORYBOOK_BENCH_NO_BACKDROP=1 draws
 // without the kept picture of the stage's still back, STORYBOOK_BENCH_NO_SHAPE_PICTURES=1

@@ -775,5 +775,31 @@ TEST_F(Shortcuts, ASlidingBandOfSeaRedrawsOnlyNearItsEdges) {
     }
 }
 
+// Frames that draw little (a small thing moving over a still scenery) keep the back too, once
+// it has stayed for a few frames: made once, then copied, with the pixels of whole frames.
+TEST_F(Shortcuts, AStillBackIsKeptOnceItHasStayedWhileFramesDrawLittle) {
+    makeStage(160, 120);
+    root().addChild(shapeOf({makePath(geometry::rect(0, 0, 160, 120),
+                                      Fill::linear({0, 0}, {0, 120}, {{0, {0x8ecae6, 1}}, {1, {0x219ebc, 1}}}))}));
+    root().addChild(circleShape(120, 30, 18, 0xffb703));
+    auto bee = root().addChild(circleShape(30, 80, 5, 0x264653));
+    ASSERT_TRUE(sameAsReference("the first frame"));
+    int made = 0, copiedAfter = 0, framesAfter = 0;
+    for (int i = 1; i <= 10; ++i) {
+        bee->setX(i * 1.3);
+        ASSERT_TRUE(sameAsReference("the bee flies on", 1));
+        const auto stats = renderer.lastStats();
+        EXPECT_FALSE(stats.full);
+        if (made > 0) {
+            ++framesAfter;
+            copiedAfter += stats.fromBackdrop ? 1 : 0;
+        }
+        made += stats.backdropMade ? 1 : 0;
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_GT(framesAfter, 0);
+    EXPECT_EQ(copiedAfter, framesAfter);
+}
+
 }  // namespace
 }  // namespace rt::test
