@@ -210,7 +210,7 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
         double drawnPixels = damage.full ? double(w) * double(h) : 0;
         for (auto& r : damage.areas) drawnPixels += r.width * r.height;
         std::size_t count = d.backdrop.usableFor(drawn, setting);
-        if (const std::size_t worth = Backdrop::worthMaking(drawn, drawnPixels, setting); worth > count) {
+        if (const std::size_t worth = d.backdrop.worthMaking(drawn, drawnPixels, setting, count); worth > count) {
             d.drawBackdrop(masks, stageToDevice, tops, d.backdrop.make(drawn, worth, setting),
                            worth < drawn.size() ? drawn[worth].object : nullptr);
             count = worth;

@@ -74,7 +74,20 @@ void TreePainter::draw(const DisplayObject& object, const Matrix& device, double
         stopped_ = true;
         return;
     }
-    if (skipping_ && !leadsToFirstDrawn(object)) return;
+    if (skipping_) {
+        if (!leadsToFirstDrawn(object)) return;
+        if (skipping_) {
+            // Above the first drawn object: once this subtree is done, the first drawn object
+            // is behind, even when the subtree is outside the areas and draws nothing.
+            drawObject(object, device, alpha);
+            skipping_ = false;
+            return;
+        }
+    }
+    drawObject(object, device, alpha);
+}
+
+void TreePainter::drawObject(const DisplayObject& object, const Matrix& device, double alpha) {
     if (!draws(object, alpha) || !drawableMatrix(device)) return;
     alpha *= object.alpha();
     auto mask = object.mask();
@@ -231,7 +244,20 @@ void TreePainter::drawContent(const DisplayObject& object, const Matrix& device,
         cairo_restore(cr_);
         return;
     }
-    if (!inAreas(ownPaintBounds(object, device))) return;
+    const Rect bounds = ownPaintBounds(object, device);
+    if (!inAreas(bounds)) return;
+    if (options_.areas.size() > 1 && dynamic_cast<const Shape*>(&object)) {
+        // Cairo rasterises a shape over the whole extent of a clip of several rectangles;
+        // clipped to one rectangle at a time, it fills only the rows of each.
+        for (const Rect& area : options_.areas) {
+            if (!area.intersects(bounds)) continue;
+            cairo_save(cr_);
+            clipToDevice(cr_, area);
+            drawLeaf(object, device, alpha);
+            cairo_restore(cr_);
+        }
+        return;
+    }
     drawLeaf(object, device, alpha);
 }
 

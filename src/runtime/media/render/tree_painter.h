@@ -49,6 +49,7 @@ public:
     void draw(const DisplayObject& object, const Matrix& device, double alpha = 1);
 
 private:
+    void drawObject(const DisplayObject& object, const Matrix& device, double alpha);
     void drawMasked(const DisplayObject& object, const Matrix& device, double alpha);
     // Draws a masked object that is one picture straight through the mask; false when it is
     // more than that.
