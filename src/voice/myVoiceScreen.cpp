@@ -151,13 +151,18 @@ void myVoiceScreen::refresh() {
         pageRow& row = rows_[static_cast<std::size_t>(page - 1)];
         const bool has = store && store->has(book_, page);
         const bool active = activePage_ == page && !idle;
+        // A page without words (the song page) has no narration for a recording to stand in
+        // for, so it takes none: a take there would never be heard.
+        const bool narrated = !words_[static_cast<std::size_t>(page - 1)].empty();
         if (row.mark) row.mark->setVisible(has);
         if (row.length) {
-            std::string text = has ? minutesAndSeconds(store->durationMs(book_, page)) : "No recording";
+            std::string text = has        ? minutesAndSeconds(store->durationMs(book_, page))
+                               : narrated ? "No recording"
+                                          : "Its song plays";
             if (active && activity_ == activity::saving) text = "Saving...";
             row.length->setText(text);
         }
-        if (row.record) row.record->disableEnable(!(idle && microphone && store));
+        if (row.record) row.record->disableEnable(!(idle && microphone && store && narrated));
         if (row.stop) row.stop->disableEnable(!(active && activity_ != activity::saving));
         if (row.play) row.play->disableEnable(!(idle && has));
         if (row.remove) row.remove->disableEnable(!(idle && has));
@@ -180,12 +185,13 @@ void myVoiceScreen::showCard(bool show) {
     if (!show) return;
     setText(card, "title", "Recording: " + pageName(activePage_));
     const std::string& words = words_[static_cast<std::size_t>(activePage_ - 1)];
-    setText(card, "words", words.empty() ? "This page has no words to read: sing it or tell it your own way." : words);
+    setText(card, "words", words);
 }
 
 void myVoiceScreen::startRecording(int page) {
     voiceRecordings* store = appServices::recordings();
     if (activity_ != activity::idle || !store || !voiceRecordings::validPage(book_, page)) return;
+    if (words_[static_cast<std::size_t>(page - 1)].empty()) return;
     rt::Microphone* mic = appPlatform::get().microphone;
     if (!mic) {
         showMessage(noMicrophone);

@@ -67,6 +67,20 @@ TEST_F(MyVoiceScreen, ATakeShowsThePageWordsMeterAndTimeLeftAndIsSavedOnStop) {
     EXPECT_FALSE(store().has(2, 3));
 }
 
+// The song page has no narration for a recording to stand in for: it takes no recording.
+TEST_F(MyVoiceScreen, TheSongPageTakesNoRecording) {
+    toScreen();
+    EXPECT_EQ(textOf(row(6), "length"), "Its song plays");
+    EXPECT_FALSE(enabled(key(6, "but_record")));
+    EXPECT_TRUE(enabled(key(5, "but_record")));
+    mic().feed(tone(2.0));
+    tapKey(6, "but_record");
+    EXPECT_EQ(screen()->current(), myVoiceScreen::activity::idle);
+    EXPECT_FALSE(mic().capturing());
+    run->advance(1000);
+    EXPECT_FALSE(store().has(1, 6));
+}
+
 TEST_F(MyVoiceScreen, ATakeStopsItselfAtTheMinuteAndKeepsIt) {
     // The smallest display: a minute of frames to draw.
     launch(320, 480);
@@ -146,7 +160,7 @@ TEST_F(MyVoiceScreen, WithoutAMicrophoneOrItsPermissionTheScreenSaysSoAndRecords
         int page;
     };
     for (const Case& c : {Case{rt::VirtualMicrophone::State::none, "There is no microphone.", 5},
-                          Case{rt::VirtualMicrophone::State::refused, "The microphone may not be used.", 6}}) {
+                          Case{rt::VirtualMicrophone::State::refused, "The microphone may not be used.", 7}}) {
         SCOPED_TRACE(c.message);
         toScreen();
         mic().setState(c.state);
@@ -187,16 +201,16 @@ TEST_F(MyVoiceScreen, LeavingAtAnyMomentStopsEverythingAndLeavesNothingRunning) 
         for (bool listening : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (listening ? ", playing" : ", recording"));
             toScreen();
-            recordPage(6, tone(1.0));
-            const double before = store().durationMs(1, 6);
+            recordPage(5, tone(1.0));
+            const double before = store().durationMs(1, 5);
             std::weak_ptr<myVoiceScreen> watched = screen();
             if (listening) {
-                tapKey(6, "but_play");
+                tapKey(5, "but_play");
                 ASSERT_TRUE(
                     run->advanceUntil([&] { return screen()->current() == myVoiceScreen::activity::playing; }, 5000));
             } else {
                 mic().feed(tone(10.0));
-                tapKey(6, "but_record");
+                tapKey(5, "but_record");
                 run->advance(500);
                 ASSERT_TRUE(mic().capturing());
             }
@@ -221,7 +235,7 @@ TEST_F(MyVoiceScreen, LeavingAtAnyMomentStopsEverythingAndLeavesNothingRunning) 
             }
             frame();
             EXPECT_FALSE(mic().capturing());
-            EXPECT_EQ(playing(voiceRecordings::voiceName(1, 6)), 0);
+            EXPECT_EQ(playing(voiceRecordings::voiceName(1, 5)), 0);
             if (c.screenGoes) {
                 EXPECT_TRUE(watched.expired());
             } else {
@@ -230,7 +244,7 @@ TEST_F(MyVoiceScreen, LeavingAtAnyMomentStopsEverythingAndLeavesNothingRunning) 
                 EXPECT_FALSE(card()->visible());
             }
             run->advance(2000);
-            EXPECT_EQ(store().durationMs(1, 6), before);
+            EXPECT_EQ(store().durationMs(1, 5), before);
             EXPECT_FALSE(mic().capturing());
             if (c.how == way::cover) run->key(rt::keys::cover);
         }
