@@ -50,8 +50,8 @@ KeptCover takeKeptCover(std::vector<Rect>& damaged, const std::vector<DamageTrac
     // The probe draws nothing itself; it only makes the picture ready.
     cairo::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
     cairo::Context cr(cairo_create(surface.get()));
-    cairo_set_antialias(cr.get(), options.quality == RenderQuality::High ? CAIRO_ANTIALIAS_DEFAULT
-                                                                          : CAIRO_ANTIALIAS_FAST);
+    cairo_set_antialias(cr.get(),
+                        options.quality == RenderQuality::High ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_FAST);
     TreePainter probe(cr.get(), options);
     const std::vector<Rect> hides = probe.keptCover(*kept, device);
     if (hides.empty()) return cover;
