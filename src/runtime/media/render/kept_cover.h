@@ -1,7 +1,7 @@
 #pragma once
 // Where an object kept as one picture hides everything under it. A long text dragged in a
 // window changes every pixel of the window, and drawing them all again would draw the page
-// under the window too. When the text's picture is opaque and the window is one plain shape,
+// under the window too. Where the text's picture is opaque and the window is one plain shape,
 // the pixels the shape covers wholly show the picture alone (and what is drawn over it):
 // those parts of the damaged areas are drawn starting with the kept object, and only the
 // rest (the window's rounded corners, art elsewhere) is drawn from the back as usual.

@@ -28,6 +28,11 @@ bool hiddenInTree(const DisplayObject& object, const DisplayObject* top) {
     return false;
 }
 
+// A shape of one filled path and no stroke.
+bool oneFill(const ShapeData& data) {
+    return data.paths.size() == 1 && data.paths[0].stroke.width <= 0 && data.paths[0].fill.kind != Fill::Kind::None;
+}
+
 // Clips to a device rectangle grown to whole pixels (cheap for Cairo, and exact).
 void clipToDevice(cairo_t* cr, const Rect& r) {
     cairo::deviceRectangle(cr, pixelAligned(r));
@@ -309,7 +314,10 @@ bool TreePainter::drawKept(const DisplayObject& object, const Matrix& device, do
     cairo_clip(cr_);
     cairo_set_source(cr_, picture.get());
     Matrix shapeDevice;
-    const Shape* sheet = mask && placed->opaque ? soleMaskShape(*mask, shapeDevice) : nullptr;
+    const Shape* sheet = mask ? soleMaskShape(*mask, shapeDevice) : nullptr;
+    // Laid down part after part through the shape, a picture is laid down through the
+    // shape's coverage when it is opaque, and whatever it holds when the shape is one fill.
+    if (sheet && !placed->opaque && !oneFill(sheet->data())) sheet = nullptr;
     if (!mask) {
         cairo_paint(cr_);
     } else if (sheet) {
