@@ -9,6 +9,7 @@
 #include "runtime/display/stage.h"
 #include "runtime/display/text_box.h"
 #include "runtime/display/video_surface.h"
+#include "runtime/media/render/kept_pictures.h"
 #include "runtime/media/render/signature.h"
 
 namespace rt {
@@ -107,8 +108,9 @@ struct DamageTracker::Survey {
     // draws lands on the picture as it is. `masked`: a mask applies. `clip`: the device
     // rectangle the masks above let through (the screen when there are none), so a long
     // text scrolling in a small window damages only the window.
-    void visit(const DisplayObject& o, const Matrix& device, double alpha, Signature context, bool plain, bool masked,
+    void visit(const DisplayObject& o, const Matrix& given, double alpha, Signature context, bool plain, bool masked,
                Rect clip) {
+        const Matrix device = o.keptAsPicture() ? wholePixelOffset(given) : given;  // as the painter places it
         if (!drawsAt(o, alpha, masks, nullptr) || !drawableMatrix(device)) return;
         alpha *= o.alpha();
         context.add(o.alpha());
