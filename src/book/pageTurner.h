@@ -16,6 +16,7 @@
 #include <string>
 
 #include "appbase/classFields.h"
+#include "book/pageTurnDestination.h"
 #include "runtime/display/clip.h"
 
 namespace rt {
@@ -69,6 +70,12 @@ public:
     // The picture of the page being left and of the destination, while a turn runs.
     const std::shared_ptr<rt::PixelImage>& leavingImage() const { return leaving_; }
     const std::shared_ptr<rt::PixelImage>& destinationImage() const { return reaching_; }
+    // The destination is drawn over the turn's first frames, each drawing the columns the
+    // leaf uncovers (pageTurnDestination); off, it is drawn whole when the turn starts (for
+    // comparisons: the frames are the same either way).
+    static inline bool destinationInParts = true;
+    // The destination is still being drawn in parts.
+    bool drawingDestination() const { return destinationParts_.active(); }
 
     STORYBOOK_PAGE_TURNER_CLASS_FIELDS(STORYBOOK_DECLARE_CLASS_FIELD)
     static void resetClassState(){STORYBOOK_PAGE_TURNER_CLASS_FIELDS(STORYBOOK_RESET_CLASS_FIELD)}
@@ -86,6 +93,10 @@ private:
     std::shared_ptr<rt::PixelImage> shownPicture(rt::Clip& scene);
     std::shared_ptr<rt::PixelImage> drawScene(rt::Clip& scene, std::shared_ptr<rt::PixelImage>& spare) const;
     void releaseImages();
+    // The columns of the screen (x from, to) where the destination can show on the frame
+    // whose sheet position is set.
+    std::pair<double, double> destinationColumns() const;
+    void drawDestinationPart();
 
     // This turn was started with the cover-opening sparkles.
     bool sparkleTurn_ = false;
@@ -94,4 +105,5 @@ private:
     // The screen-sized pictures of the last turn, kept for the next one.
     std::shared_ptr<rt::PixelImage> spareLeaving_;
     std::shared_ptr<rt::PixelImage> spareReaching_;
+    pageTurnDestination destinationParts_;
 };

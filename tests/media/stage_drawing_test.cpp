@@ -26,11 +26,12 @@ std::vector<DamageTracker::Drawn> order(int count) {
 }
 
 bool sameAreas(std::vector<Rect> a, std::vector<Rect> b) {
-    auto less = [](const Rect& p, const Rect& q) { return std::tie(p.x, p.y, p.width, p.height) < std::tie(q.x, q.y, q.width, q.height); };
+    auto less = [](const Rect& p, const Rect& q) {
+        return std::tie(p.x, p.y, p.width, p.height) < std::tie(q.x, q.y, q.width, q.height);
+    };
     std::sort(a.begin(), a.end(), less);
     std::sort(b.begin(), b.end(), less);
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](const Rect& p, const Rect& q) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Rect& p, const Rect& q) {
                return p.x == q.x && p.y == q.y && p.width == q.width && p.height == q.height;
            });
 }
