@@ -242,6 +242,49 @@ void pageTurner::pause(bool paused) {
     else play();
 }
 
+void pageTurner::addedToStage() {
+    rt::Clip::addedToStage();
+    preparing_ = rt::FrameListenerHandle::listen(*stage(), [this] { prepareKeptPictures(); });
+}
+
+void pageTurner::removedFromStage() {
+    preparing_.remove();
+    rt::Clip::removedFromStage();
+}
+
+// A sixteenth of a picture a frame: its memory is taken (and the system's pages for it filled)
+// over about a second, never by the frame that starts a turn.
+void pageTurner::prepareKeptPictures() {
+    const appPlatform& platform = appPlatform::get();
+    if (b_Animating || !platform.stage) return;
+    if (!screenIsStage(*platform.stage)) {
+        preparing_.remove();  // such a screen's turn takes snapshots of its own size
+        return;
+    }
+    const rt::PictureSize size = screenSize(*platform.stage);
+    const std::size_t bytes = std::size_t(std::max(0, size.width)) * 4 * std::size_t(std::max(0, size.height));
+    for (auto* kept : {&spareLeaving_, &spareReaching_}) {
+        // A picture someone else still holds is left as it is.
+        if (!*kept || kept->use_count() > 1) *kept = std::make_shared<rt::PixelImage>();
+        rt::PixelImage& picture = **kept;
+        if (picture.width == size.width && picture.height == size.height && picture.data.size() >= bytes) continue;
+        if (picture.data.capacity() < bytes) {
+            picture.width = picture.height = picture.stride = 0;
+            picture.data.clear();
+            picture.data.reserve(bytes);
+        }
+        picture.data.resize(std::min(bytes, picture.data.size() + bytes / 16 + 1));
+        if (picture.data.size() == bytes) {
+            picture.width = size.width;
+            picture.height = size.height;
+            picture.stride = size.width * 4;
+            picture.opaque = false;
+        }
+        return;
+    }
+    preparing_.remove();
+}
+
 // The display already shows the page being left: its last picture is copied instead of the
 // page being drawn again, when it is the screen's size (no window scale between them).
 std::shared_ptr<rt::PixelImage> pageTurner::shownPicture(rt::Clip& scene) {
