@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "past_first_start.h"
+#include "appbase/appPlatform.h"
 #include "book/pageTurner.h"
 #include "book/scene.h"
 #include "book/sceneController.h"
@@ -24,6 +25,7 @@
 #include "runtime/base/log.h"
 #include "runtime/display/clip.h"
 #include "runtime/display/stage.h"
+#include "runtime/media/sound/sound_system.h"
 #include "runtime/services/device.h"
 #include "shell/main.h"
 
@@ -149,6 +151,8 @@ void BM_EveryPageResidentMemory(benchmark::State& state) {
         const struct mallinfo2 heap = mallinfo2();
         state.counters["heap_used_mb"] = double(heap.uordblks + heap.hblkhd) / 1048576.0;
         state.counters["heap_free_mb"] = double(heap.fordblks) / 1048576.0;
+        if (auto* sound = appPlatform::get().sound)
+            state.counters["decoded_sound_mb"] = double(sound->bank().decodedBytes()) / 1048576.0;
     }
 }
 BENCHMARK(BM_EveryPageResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,8 @@
 //
 // Each page and turn is one run of the app (started afresh when it has to go back), and its
 // frames are timed one by one; the figures are counters: median, p99 and max of the frames
-// in milliseconds, and for a turn each frame's time (f1, f2, ...). Run it on one core
+// in milliseconds, and for a turn each frame's time (f1, f2, ...); what the renderer's kept
+// pictures did, and the share of the picture a frame drew again (drawn_share). Run it on one core
 // (taskset -c N); on a shared machine the cpu_ counters (the app thread's processor time) say
 // what the frames cost when the core was not theirs alone. STORYBOOK_BENCH_NO_BACKDROP=1 draws
 // without the kept picture of the stage's still back, STORYBOOK_BENCH_NO_SHAPE_PICTURES=1
@@ -74,7 +75,8 @@ double threadMs() {
 // what the renderer's kept pictures did in the frames.
 struct FrameTimes {
     std::vector<double> wall, thread;
-    int picturesMade = 0, picturesReused = 0, fromBackdrop = 0;
+    int picturesMade = 0, picturesReused = 0, fromBackdrop = 0, backdropMade = 0;
+    double drawnShare = 0;  // the share of the picture drawn, summed over the frames
     void add(double wallMs, double threadMs) {
         wall.push_back(wallMs);
         thread.push_back(threadMs);
@@ -83,6 +85,10 @@ struct FrameTimes {
             picturesMade += stats.shapePicturesMade;
             picturesReused += stats.shapePicturesReused;
             fromBackdrop += stats.fromBackdrop ? 1 : 0;
+            backdropMade += stats.backdropMade ? 1 : 0;
+            const rt::PictureSize size = appPlatform::get().renderer->lastFrameSize();
+            if (size.width > 0 && size.height > 0)
+                drawnShare += double(stats.pixelsDrawn) / (double(size.width) * double(size.height));
         }
     }
     void append(const FrameTimes& other) {
@@ -91,6 +97,8 @@ struct FrameTimes {
         picturesMade += other.picturesMade;
         picturesReused += other.picturesReused;
         fromBackdrop += other.fromBackdrop;
+        backdropMade += other.backdropMade;
+        drawnShare += other.drawnShare;
     }
 };
 
@@ -111,6 +119,9 @@ void report(benchmark::State& state, const FrameTimes& frames) {
     state.counters["shape_pictures_made"] = frames.picturesMade;
     state.counters["shape_pictures_reused"] = frames.picturesReused;
     state.counters["backdrop_frames"] = frames.fromBackdrop;
+    state.counters["backdrops_made"] = frames.backdropMade;
+    // How much of the picture a frame drew again, on average (1: every frame whole).
+    state.counters["drawn_share"] = frames.wall.empty() ? 0 : frames.drawnShare / double(frames.wall.size());
 }
 
 // One run of the app in one book, kept between benchmarks and walked from page to page.

@@ -199,6 +199,10 @@ void BM_RealTabDragFrame(benchmark::State& state) {
     // How much of the display the last frame drew again (1: a whole frame).
     const auto stats = t.h->renderer().lastStats();
     state.counters["drawnShare"] = stats.full ? 1.0 : double(stats.pixelsDrawn) / (double(width) * height);
+    // Whether the last frame laid the text down from its kept picture (1) or drew it (0).
+    state.counters["keptPicture"] = stats.keptPicturesReused;
+    // The share of the display drawn from it alone, nothing under it drawn.
+    state.counters["coverShare"] = double(stats.keptCoverPixels) / (double(width) * height);
 }
 BENCHMARK(BM_RealTabDragFrame)->Unit(benchmark::kMillisecond);
 

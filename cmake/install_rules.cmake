@@ -26,12 +26,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/storybook.desktop DESTINATION ${CM
 set(STORYBOOK_ICON_SIZES "16|0.0625" "22|0.0859375" "24|0.09375" "32|0.125" "48|0.1875" "64|0.25"
   "128|0.5" "256|1" "512|2")
 set(STORYBOOK_ICON_LIBRARY ${PROJECT_SOURCE_DIR}/content/pictures/appIcon.lib)
-# In the sanitizer build the drawing tool is instrumented too: fontconfig's configuration,
-# kept for the process's life, would be reported as a leak and fail the build.
 set(STORYBOOK_ICON_TOOL render_picture)
-if(STORYBOOK_SANITIZE)
-  set(STORYBOOK_ICON_TOOL ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:render_picture>)
-endif()
 set(STORYBOOK_ICON_FILES)
 foreach(entry ${STORYBOOK_ICON_SIZES})
   string(REPLACE "|" ";" parts "${entry}")

@@ -37,6 +37,19 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The shared libraries' packages, found by dpkg-shlibdeps from what the program links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL2 and libcurl are opened when first used, not linked, so dpkg-shlibdeps cannot see them:
+# the packages that hold the libraries the build compiled against are named here.
+set(opened_packages)
+foreach(file ${SDL2_LIBRARY_FILE} ${CURL_LIBRARY_FILE})
+  execute_process(COMMAND dpkg-query -S ${file} OUTPUT_VARIABLE owner ERROR_QUIET)
+  string(REGEX MATCH "^([^:,]+)" found "${owner}")
+  if(NOT CMAKE_MATCH_1)
+    message(WARNING "package: no Debian package holds ${file}; the .deb will not depend on it")
+    continue()
+  endif()
+  list(APPEND opened_packages ${CMAKE_MATCH_1})
+endforeach()
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${opened_packages})
 # The desktop host opens addresses with xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://pellowin.example/storybook")

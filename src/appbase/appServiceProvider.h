@@ -16,6 +16,7 @@
 namespace rt {
 class DisplayObject;
 }
+class voiceRecordings;
 
 class appServiceProvider {
 public:
@@ -57,6 +58,9 @@ public:
     }
     // The menu screen is no longer rebuilt when the display changes size.
     virtual void removeResizerfixOrientationForAndroid() {}
+    // The parent's recordings of the pages and the "My voice" switch; none without an
+    // application object.
+    virtual voiceRecordings* recordings() { return nullptr; }
     // A loaded picture of the play-tips document ("tab" + number), or none.
     virtual std::shared_ptr<rt::DisplayObject> playTipsPicture(const std::string& id) {
         (void)id;

@@ -21,6 +21,7 @@
 namespace rt {
 class DisplayObject;
 }
+class voiceRecordings;
 
 #define STORYBOOK_APP_SERVICES_FIELDS(X) \
     X(bool, b_isIPAD, false)             \
@@ -97,6 +98,8 @@ public:
     static std::shared_ptr<rt::DisplayObject> playTipsPicture(const std::string& id) {
         return current().playTipsPicture(id);
     }
+    // The store of the parent's recordings (voice/voiceRecordings.h); null when there is none.
+    static voiceRecordings* recordings() { return current().recordings(); }
 
     STORYBOOK_APP_SERVICES_FIELDS(STORYBOOK_DECLARE_CLASS_FIELD)
     // The flags back to their start; the provider stays (its installation owns it).

@@ -9,6 +9,11 @@
 // heard through pauses and resumes; the timings are the ones the build wrote beside the
 // sound (docs/sound.md). A clip that is silent, or whose sound has no timings, shows its
 // text as it is.
+//
+// With the "My voice" switch on, a page that has the parent's recording plays it in place of
+// the clip's own voice (useRecording; recordedNarration.h), with no word highlighted. The
+// clip runs as before; when it reaches its last frame before the recording has ended, it
+// holds there and raises "audioFinished" when the recording ends.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "book/recordedNarration.h"
 #include "book/spokenWords.h"
 #include "runtime/display/clip.h"
 #include "runtime/display/listener_handle.h"
@@ -36,6 +42,21 @@ public:
     // The index of the timed word highlighted now.
     std::optional<std::size_t> highlightedWord() const { return shownWord_; }
 
+    // Plays the recording of the book's page in place of the clip's voice from now on, when
+    // the switch is on and the page has one; otherwise (and after a recording that cannot be
+    // played) the clip keeps its own voice. Asking again for the same page changes nothing.
+    void useRecording(int book, int page);
+    // The recorded voice plays in place of the clip's own.
+    bool playsRecording() const { return recorded_ && hasOwnSoundSink(); }
+    // Held on the last frame until the recording ends.
+    bool waitingForRecording() const { return recorded_ && recorded_->beyondClip(); }
+    // While waiting: true pauses the recording, false resumes it.
+    void pauseRecording(bool paused);
+    // A clip that keeps step with the narration (the page's music delay, so that the music
+    // sets in as long after the recording as after the built narration): held while this
+    // clip waits for the recording, played on when the recording ends.
+    void keepInStep(std::weak_ptr<rt::Clip> companion) { companion_ = std::move(companion); }
+
 protected:
     void addedToStage() override;
     void removedFromStage() override;
@@ -43,6 +64,9 @@ protected:
 private:
     void followVoice();
     void showWord(std::optional<std::size_t> word);
+    void finished();
+    void recordingEnded();
+    void recordingFailed(const std::string& why);
 
     std::string sound_;
     std::weak_ptr<rt::TextBox> text_;
@@ -51,6 +75,9 @@ private:
     std::optional<std::uint64_t> rangesOfRevision_;  // the text's revision the ranges were found in
     std::optional<std::size_t> shownWord_;
     rt::FrameListenerHandle follow_;
+    std::unique_ptr<recordedNarration> recorded_;
+    std::weak_ptr<rt::Clip> companion_;
+    bool companionHeld_ = false;
 };
 
 void registerNarrationClip(rt::ClassRegistry& registry);

@@ -1,8 +1,12 @@
 #include "book/scene.h"
 
+#include <string_view>
+#include <utility>
+
 #include "appbase/appServices.h"
 #include "appbase/globalSettings.h"
 #include "book/hotSpot.h"
+#include "book/narrationClip.h"
 #include "book/sceneController.h"
 #include "book/screenTouch.h"
 #include "book/sparkleTouch.h"
@@ -32,6 +36,39 @@ bool startClip(rt::Clip& clip) {
 
 void toRest(const std::shared_ptr<rt::Clip>& clip) {
     if (clip) clip->gotoAndStop(1);
+}
+
+// The book and page of a page named "game1_sceneAnim3" (the controller's page names); 0 and
+// 0 for any other name.
+std::pair<int, int> bookAndPage(const std::string& name) {
+    constexpr std::string_view prefix = "game", infix = "_sceneAnim";
+    const auto at = name.find(infix);
+    if (!name.starts_with(prefix) || at == std::string::npos) return {0, 0};
+    const std::string book = name.substr(prefix.size(), at - prefix.size()), page = name.substr(at + infix.size());
+    auto number = [](const std::string& digits) {
+        if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return 0;
+        return std::stoi(digits);
+    };
+    return {number(book), number(page)};
+}
+
+// Starts or stops the narration clip of the reading mode. A clip held on its last frame for
+// the parent's recording still counts as playing: its "audioFinished" is yet to come.
+bool runNarration(rt::Clip& clip, bool play, const std::string& pageName, const std::shared_ptr<rt::Clip>& music) {
+    auto* narration = dynamic_cast<narrationClip*>(&clip);
+    if (narration && play) {
+        const auto [book, page] = bookAndPage(pageName);
+        narration->useRecording(book, page);
+        narration->keepInStep(music);
+    }
+    if (narration && narration->waitingForRecording()) {
+        narration->pauseRecording(!play);
+        return play;
+    }
+    if (play) return startClip(clip);
+    clip.stop();
+    return false;
 }
 
 bool readToMe() { return globalSettings::MODE == "ReadToMe"; }
@@ -110,14 +147,17 @@ void scene::textController(bool play) {
         }
         if (current) {
             current->setVisible(true);
-            if (play) isPlayingNar = startClip(*current);
-            else current->stop();
+            const bool playing = runNarration(*current, play, name(), music);
+            if (play) isPlayingNar = playing;
         }
     }
+    // The music delay keeps step with a narration that waits for the parent's recording.
+    auto* narration = dynamic_cast<narrationClip*>(current.get());
+    const bool narrationWaits = globalSettings::b_NarratorOn && narration && narration->waitingForRecording();
 
     if (globalSettings::BG_Ground_Music_ON && music) {
         if (play) {
-            startClip(*music);
+            if (!narrationWaits) startClip(*music);
             if (b_bkmusicPlaying) {
                 appServices::playBKMusic(true);
                 b_bkmusicPlaying = false;

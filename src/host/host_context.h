@@ -15,6 +15,7 @@ namespace rt {
 class Camera;
 class DeviceInfo;
 class InstallFolder;
+class Microphone;
 class NativeAlert;
 class PrivateFolder;
 class Renderer;
@@ -39,6 +40,8 @@ struct HostContext {
     bool headless = false;
     // The camera of the cover sensing, or none.
     rt::Camera* camera = nullptr;
+    // The microphone the parent records with, or none.
+    rt::Microphone* microphone = nullptr;
     // The system's alert dialog.
     rt::NativeAlert* alert = nullptr;
     // Makes the in-app web view: the browser helper, or the headless host's scripted stand-in.

@@ -62,7 +62,7 @@ rt::Result<HostOptions> parseHostOptions(const std::vector<std::string>& args) {
         };
         static const char* const valued[] = {"--size",   "--device",        "--install-dir", "--data-dir",
                                              "--log",    "--script",        "--launch-arg",  "--library",
-                                             "--symbol", "--update-server", "--camera"};
+                                             "--symbol", "--update-server", "--camera",      "--web-proxy"};
         bool wantsValue = false;
         for (const char* v : valued) wantsValue = wantsValue || name == v;
         if (wantsValue) {
@@ -96,6 +96,9 @@ rt::Result<HostOptions> parseHostOptions(const std::vector<std::string>& args) {
             if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
                 return rt::Status::failure("--update-server needs an http:// or https:// address");
             o.updateServer = value.back() == '/' ? value : value + "/";
+        } else if (name == "--web-proxy") {
+            if (value.rfind("http://", 0) != 0) return rt::Status::failure("--web-proxy needs an http:// address");
+            o.webProxy = value;
         } else if (name == "--camera") o.camera = value;
         else if (name == "--headless") s = flag(o.headless);
         else if (name == "--engineering") s = flag(o.engineering);
@@ -130,6 +133,8 @@ std::string usageText() {
            "                      capture device; none on the headless host)\n"
            "  --web-helper        headless: the in-app web view is the real browser helper, not\n"
            "                      the scripted stand-in (needs a display)\n"
+           "  --web-proxy URL     the browser helper sends every address through this HTTP proxy\n"
+           "                      (for tests; default: the system's proxy settings)\n"
            "  --library FILE      show this library instead of the app, relative to the install folder\n"
            "                      (default sample/sample.lib; the app runs when neither this nor\n"
            "                      --symbol is given and main.lib is installed)\n"

@@ -36,6 +36,9 @@ struct HostOptions {
     // The headless host's web view is the real browser helper instead of the scripted
     // stand-in (the desktop always has the helper).
     bool webHelper = false;
+    // An HTTP proxy ("http://HOST:PORT") the browser helper sends every address through
+    // instead of the system's settings; empty: the system's. A test seam (docs/web-view.md).
+    std::string webProxy;
     bool help = false;
     bool version = false;
 };

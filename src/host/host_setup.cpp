@@ -48,6 +48,7 @@ rt::Result<HostSetup> resolveSetup(const HostOptions& o, const std::filesystem::
     s.symbol = o.symbol;
     s.camera = o.camera;
     s.webHelper = o.webHelper;
+    s.webProxy = o.webProxy;
     return s;
 }
 

@@ -23,6 +23,7 @@ struct HostSetup {
     std::string library, symbol;
     std::optional<std::string> camera;  // as HostOptions::camera
     bool webHelper = false;             // as HostOptions::webHelper
+    std::string webProxy;               // as HostOptions::webProxy
     // The browser helper program; empty: the one beside the program (or installed).
     std::filesystem::path webHelperProgram;
 };

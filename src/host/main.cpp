@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
         }
         status = runScriptThen(*h.value(), script, options->scriptFile, true);
         h.value().reset();
+        // Only the desktop opens SDL (on first use): a headless run never loads it.
+        SDL_Quit();
     }
-    SDL_Quit();
     return status;
 }

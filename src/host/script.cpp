@@ -36,6 +36,7 @@ constexpr Verb kVerbs[] = {
     {"setting", Kind::Setting, "setting NAME"},
     {"sounds", Kind::Sounds, "sounds"},
     {"camera", Kind::Camera, "camera open|closed|dark|R,G,B"},
+    {"mic", Kind::Mic, "mic FILE|none|refused|ready"},
     {"alert", Kind::Alert, "alert"},
     {"answerAlert", Kind::AnswerAlert, "answerAlert 0|1"},
     {"webLink", Kind::WebLink, "webLink ADDRESS"},
@@ -163,6 +164,10 @@ rt::Result<std::optional<ScriptCommand>> parseScriptLine(std::string_view line) 
         case Kind::Camera:
             if (args != 1) return usage("camera takes one view");
             if (auto s = rt::VirtualCamera::checkView(w[1]); !s) return usage(s.error());
+            c.text = std::string(w[1]);
+            break;
+        case Kind::Mic:
+            if (args != 1) return usage("mic takes one file name (without spaces) or state");
             c.text = std::string(w[1]);
             break;
         case Kind::AnswerAlert:

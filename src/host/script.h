@@ -16,6 +16,10 @@
 //   sounds                  prints "sound name=N pos=MS volume=V repeats=R" for each voice
 //                           playing now, in the order they started, or "sounds none"
 //   camera VIEW             the virtual camera sees open, closed, dark or R,G,B
+//   mic FILE|none|refused|ready
+//                           the virtual microphone hears a WAV or Ogg file from now on
+//                           (relative to the current folder), has no microphone, refuses
+//                           access, or hears silence
 //   alert                   prints the alert dialog on show ("alert title=... message=...
 //                           button0=... [button1=...]") or "alert none"
 //   answerAlert N           taps button N (0 or 1) of the alert dialog on show
@@ -52,6 +56,7 @@ struct ScriptCommand {
         Setting,
         Sounds,
         Camera,
+        Mic,
         Alert,
         AnswerAlert,
         WebLink,
@@ -65,8 +70,8 @@ struct ScriptCommand {
     int touchId = 0;
     int keyCode = 0;
     int button = 0;  // answerAlert: the button
-    // type: the text; screenshot: the file; setting: the name; camera: the view; webLink and
-    // webFail: the address
+    // type: the text; screenshot: the file; setting: the name; camera: the view; mic: the
+    // file or state; webLink and webFail: the address
     std::string text;
     std::string why;  // webFail: the reason
     int line = 0;     // 1-based line in the script

@@ -69,6 +69,8 @@ public:
             }
             case Kind::Camera:
                 return host_.showOnCamera(c.text);
+            case Kind::Mic:
+                return host_.setMicrophone(c.text);
             case Kind::Alert:
                 out_ << host_.alertText() << std::flush;
                 break;
@@ -138,6 +140,10 @@ rt::Result<std::string> ScriptHost::settingText(const std::string& name) {
 rt::Status ScriptHost::showOnCamera(const std::string& view) {
     (void)view;
     return rt::Status::failure("this host has no virtual camera");
+}
+
+rt::Status ScriptHost::setMicrophone(const std::string&) {
+    return rt::Status::failure("this host has no virtual microphone");
 }
 
 rt::Status ScriptHost::followWebLink(const std::string&) { return rt::Status::failure("this host has no web view"); }

@@ -34,6 +34,9 @@ public:
     virtual rt::Result<std::string> settingText(const std::string& name);
     // The "camera VIEW" command; a failure when the host has no virtual camera.
     virtual rt::Status showOnCamera(const std::string& view);
+    // The "mic FILE|none|refused|ready" command; a failure when the host has no virtual
+    // microphone or the file is not sound.
+    virtual rt::Status setMicrophone(const std::string& what);
     // The line the "alert" command prints: the dialog on show, or "alert none".
     virtual std::string alertText();
     // The "answerAlert N" command: taps button N of the dialog on show.

@@ -41,6 +41,7 @@ AppEntry storybookAppEntry(StorybookAppOptions options) {
         platform.sound = &host.sound;
         platform.renderer = &host.renderer;
         platform.camera = host.camera;
+        platform.microphone = host.microphone;
         platform.alert = host.alert;
         platform.makeWebView = host.makeWebView;
         platform.packages = packages;

@@ -11,7 +11,9 @@
 #include "runtime/display/stage.h"
 #include "runtime/media/image/image_file.h"
 #include "runtime/media/render/renderer.h"
+#include "runtime/media/sound/sdl_microphone.h"
 #include "runtime/media/sound/sound_system.h"
+#include "runtime/media/sound/virtual_microphone.h"
 #include "runtime/media/text/text_engine.h"
 #include "runtime/services/device.h"
 #include "runtime/services/device_camera.h"
@@ -50,6 +52,8 @@ StorybookHost::~StorybookHost() {
     installFolder_.reset();
     virtualCamera_ = nullptr;
     camera_.reset();
+    virtualMicrophone_ = nullptr;
+    microphone_.reset();
 }
 
 std::string StorybookHost::soundsText() {
@@ -105,6 +109,16 @@ rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
     }
     if (camera_) rt::log("host: camera " + camera_->description());
 
+    // The microphone: the headless host's runs must not depend on the machine. SDL's capture
+    // device opens only while the parent records.
+    if (backends.headless) {
+        auto v = std::make_unique<rt::VirtualMicrophone>(stage_->clock());
+        virtualMicrophone_ = v.get();
+        microphone_ = std::move(v);
+    } else {
+        microphone_ = std::make_unique<rt::SdlMicrophone>();
+    }
+
     sound_ = backends.sound(*stage_);
     stage_->setSoundSink(&sound_->spanSink());
     rt::log("host: sound through the " + sound_->output().description());
@@ -113,6 +127,7 @@ rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
         std::make_unique<HostContext>(HostContext{*stage_, *device_, *installFolder_, *dataFolder_, *system_, *sound_,
                                                   *renderer_, setup_.launchArgs, state_, backends.headless});
     context_->camera = camera_.get();
+    context_->microphone = microphone_.get();
     context_->alert = alert_.get();
     if (backends.webHelper) {
         webScreen_ = std::make_shared<rt::WebViewScreen>();
@@ -120,6 +135,7 @@ rt::Status StorybookHost::start(Backends backends, const AppEntry& entry) {
         web.program =
             setup_.webHelperProgram.empty() ? rt::findWebHelper(programFolder()) : setup_.webHelperProgram.string();
         web.screen = webScreen_;
+        web.proxy = setup_.webProxy;
         context_->makeWebView = [&queue = stage_->completions(), web] { return rt::makeHelperWebView(queue, web); };
     } else {
         scriptedWeb_ = std::make_shared<rt::ScriptedWeb>(stage_->completions());
@@ -183,6 +199,21 @@ rt::Status StorybookHost::showOnCamera(const std::string& view) {
     if (!virtualCamera_)
         return rt::Status::failure("there is no virtual camera (start the host with --camera virtual)");
     return virtualCamera_->show(view);
+}
+
+rt::Status StorybookHost::setMicrophone(const std::string& what) {
+    if (!virtualMicrophone_) return rt::Status::failure("there is no virtual microphone (the headless host has one)");
+    using State = rt::VirtualMicrophone::State;
+    if (what == "none" || what == "refused") {
+        virtualMicrophone_->setState(what == "none" ? State::none : State::refused);
+        return {};
+    }
+    virtualMicrophone_->setState(State::ready);
+    if (what == "ready") {
+        virtualMicrophone_->feedSilence();
+        return {};
+    }
+    return virtualMicrophone_->feedFile(what);
 }
 
 std::int64_t StorybookHost::scriptOriginUs() {

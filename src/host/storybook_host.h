@@ -22,6 +22,7 @@ class Camera;
 class Clip;
 class DeviceInfo;
 class InstallFolder;
+class Microphone;
 class NativeAlert;
 class PrivateFolder;
 class Renderer;
@@ -29,6 +30,7 @@ class SoundSystem;
 class Stage;
 class System;
 class VirtualCamera;
+class VirtualMicrophone;
 class ScriptedWeb;
 class WebViewScreen;
 }  // namespace rt
@@ -50,6 +52,8 @@ public:
     rt::Result<std::string> settingText(const std::string& name) override;
     // The script's "camera" command: what the virtual camera sees.
     rt::Status showOnCamera(const std::string& view) override;
+    // The script's "mic" command: what the virtual microphone hears.
+    rt::Status setMicrophone(const std::string& what) override;
     // The scripted web view's commands; failures with the browser helper.
     rt::Status followWebLink(const std::string& address) override;
     rt::Status failWebLoads(const std::string& address, const std::string& why) override;
@@ -75,6 +79,9 @@ public:
     // The camera (none without one), and the virtual one when --camera virtual chose it.
     rt::Camera* camera() { return camera_.get(); }
     rt::VirtualCamera* virtualCamera() { return virtualCamera_; }
+    // SDL's capture on the desktop, the virtual microphone on the headless host.
+    rt::Microphone* microphone() { return microphone_.get(); }
+    rt::VirtualMicrophone* virtualMicrophone() { return virtualMicrophone_; }
 
 protected:
     explicit StorybookHost(HostSetup setup);
@@ -110,6 +117,9 @@ private:
     // Hands its pictures to the stage's completion queue, so it goes just before the stage.
     std::unique_ptr<rt::Camera> camera_;
     rt::VirtualCamera* virtualCamera_ = nullptr;
+    // Reads the stage's clock when virtual, so it goes before the stage.
+    std::unique_ptr<rt::Microphone> microphone_;
+    rt::VirtualMicrophone* virtualMicrophone_ = nullptr;
     // The web view's back end: views made by the app share these with it.
     std::shared_ptr<rt::ScriptedWeb> scriptedWeb_;
     std::shared_ptr<rt::WebViewScreen> webScreen_;

@@ -32,6 +32,10 @@ scrollerIphone::scrollerIphone(std::shared_ptr<rt::Clip> scrollerClip) : themc(s
         theMask = themc->childByName("theMask");
         scrollArea = themc->child<rt::Clip>("scrollArea");
         if (scrollArea) theTxt = scrollArea->child<rt::TextBox>("txt");
+        // Dragged, the content changes only its place: the renderer lays it down from one
+        // picture at the display's resolution instead of laying the text out and drawing it
+        // again every frame.
+        if (scrollArea) scrollArea->setKeptAsPicture(true);
     }
     theScrollBar = std::make_unique<scrollbar>(themc ? themc->child<rt::Clip>("theScrollBar") : nullptr);
     init();

@@ -38,6 +38,7 @@
 #include "shell/returnToMenuOption2.h"
 #include "sound/musicDelayClip.h"
 #include "sound/titleTimeout.h"
+#include "voice/myVoiceControls.h"
 
 void registerAppClasses(rt::ClassRegistry& registry) {
     registry.add("main", [](const rt::ClipInit& init) -> std::shared_ptr<rt::Clip> {
@@ -79,6 +80,7 @@ void registerAppClasses(rt::ClassRegistry& registry) {
     registerHotSpotBalloonClip(registry);
     registerBalloonClip(registry);
     for (const char* name : musicDelayClip::classNames) registry.add<musicDelayClip>(name);
+    registerVoiceClasses(registry);
 }
 
 void resetAppClassState() {

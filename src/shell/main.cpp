@@ -37,6 +37,7 @@
 #include "sound/backgroundMusic.h"
 #include "sound/idleSounds.h"
 #include "sound/titleTimeout.h"
+#include "voice/voiceRecordings.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ void main::start() {
     } else {
         rt::log("main: no data folder; the settings are not kept");
     }
+    recordings_ = voiceRecordings::forPlatform();
     // 6. The launch, the reset control, the foreground.
     onInvoke(platform.launchArgs);
     watchResetControl();
@@ -245,5 +247,6 @@ void main::destroy() {
     if (currentLabel() != "mommyMenu1") clearMenuSelect();
     if (auto fx = sndEffects.lock()) fx->gotoAndStop(1);
     // The book's pages, pictures and sounds go back to the system once the menu is up.
+    bookLeftSinceRelease = true;
     releaseMemorySoon();
 }

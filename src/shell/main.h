@@ -58,6 +58,7 @@ class playLogo;
 class sceneController;
 class sensor;
 class engineeringScreens;
+class voiceRecordings;
 
 class main;
 
@@ -127,6 +128,7 @@ public:
     void resizerfixOrientationForAndroid();
     void removeResizerfixOrientationForAndroid() override;
     std::shared_ptr<rt::DisplayObject> playTipsPicture(const std::string& id) override;
+    voiceRecordings* recordings() override { return recordings_.get(); }
 
     // ---- life cycle, reset and return ----
     void onActivate();
@@ -172,7 +174,10 @@ public:
     // The pending 3000 ms download-wait timer; false when none.
     rt::TimerHandle downloadTimeout;
     // Gives back what a book left behind, once the menu after it has settled.
-    rt::SettledMemoryRelease memoryRelease;
+    rt::SettledMemoryRelease memoryRelease{[this] { releaseSettledMemory(); }};
+    // A book was left since the last release: its decoded sounds go too.
+    bool bookLeftSinceRelease = false;
+    void releaseSettledMemory();
     std::unique_ptr<contentLoader> thePlayTipsLoader;
     std::shared_ptr<sceneController> mySceneController;
     bool b_mainfirstTimeStarted = false;
@@ -229,6 +234,8 @@ private:
     // The host's libraries and the settings record's store, for the whole run.
     std::shared_ptr<rt::Packages> packages_;
     std::unique_ptr<rt::RecordStore> records_;
+    // The parent's recordings of the pages, for the whole run.
+    std::unique_ptr<voiceRecordings> recordings_;
 
     rt::FrameListenerHandle bootWait_;
     rt::FrameListenerHandle imagesPoll_;

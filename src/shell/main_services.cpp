@@ -2,7 +2,10 @@
 // sound effects, music, the settings record, the screen snapshot, the parent-menu time-out,
 // opening an address and quitting.
 
+#include "runtime/base/free_memory.h"
 #include "runtime/base/log.h"
+#include "runtime/media/render/renderer.h"
+#include "runtime/media/sound/sound_system.h"
 #include "runtime/services/system.h"
 #include "appbase/appPlatform.h"
 #include "shell/displayPreloadImage.h"
@@ -86,6 +89,26 @@ void main::setAudioForBkGround() {
 
 void main::releaseMemorySoon() {
     if (auto* stage = appPlatform::get().stage) memoryRelease.request(stage->timers());
+}
+
+namespace {
+// Decoded sound kept once a book has been left: the menu's own sounds, used last, fit in it;
+// the book's narration (some 25 MB) is decoded again ahead of the pages when it is opened.
+constexpr std::size_t kSoundsKeptAfterABook = 4u << 20;
+}  // namespace
+
+void main::releaseSettledMemory() {
+    if (bookLeftSinceRelease) {
+        bookLeftSinceRelease = false;
+        if (auto* sound = appPlatform::get().sound) sound->bank().trimTo(kSoundsKeptAfterABook);
+        // The renderer's kept pictures of the book's shapes are of no use on the menu; the
+        // menu's own are made again over its next frames.
+        if (auto* renderer = appPlatform::get().renderer; renderer && renderer->shapePictures()) {
+            renderer->setShapePictures(false);
+            renderer->setShapePictures(true);
+        }
+    }
+    rt::releaseFreeMemory();
 }
 
 void main::playBKMusicBabyMenu() {

@@ -24,7 +24,7 @@ bool isInterruption(const GError* error) {
 
 }  // namespace
 
-BrowserWindow::BrowserWindow(Send send, unsigned long parentWindow)
+BrowserWindow::BrowserWindow(Send send, unsigned long parentWindow, const std::string& proxy)
     : send_(std::move(send)), parentWindow_(parentWindow) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), "storybook web");
@@ -41,6 +41,13 @@ BrowserWindow::BrowserWindow(Send send, unsigned long parentWindow)
 
     // Nothing of a session is kept on disk: cookies and caches end with the helper.
     WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    if (!proxy.empty()) {
+        // Every host name, loopback ones included, goes to the one proxy: no ignore list.
+        WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), nullptr);
+        webkit_website_data_manager_set_network_proxy_settings(webkit_web_context_get_website_data_manager(context),
+                                                               WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+        webkit_network_proxy_settings_free(settings);
+    }
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
     g_object_unref(context);
     // Virtual displays and many desktops have no usable GL; software drawing always shows.

@@ -18,7 +18,9 @@ public:
     using Send = std::function<void(const rt::WebMessage&)>;
 
     // parentWindow: the X window id of the app's window to stay above (0 for none).
-    BrowserWindow(Send send, unsigned long parentWindow);
+    // proxy: an HTTP proxy every address goes through (tests, docs/web-view.md); empty: the
+    // system's proxy settings.
+    BrowserWindow(Send send, unsigned long parentWindow, const std::string& proxy = {});
     ~BrowserWindow();
     BrowserWindow(const BrowserWindow&) = delete;
     BrowserWindow& operator=(const BrowserWindow&) = delete;

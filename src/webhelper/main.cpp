@@ -2,7 +2,10 @@
 // speaks the line protocol of docs/web-view.md with the app over its standard input and
 // output. It ends when told to close or when its input closes, so it never outlives the app.
 //
-//   storybook-web [--parent XID]
+//   storybook-web [--parent XID] [--proxy URL]
+//
+// --proxy sends every address through one HTTP proxy instead of the system's settings; the
+// tests use it to bring the maker's host names to a loopback server.
 
 #include <fcntl.h>
 #include <gtk/gtk.h>
@@ -97,8 +100,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     unsigned long parent = 0;
+    std::string proxy;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--parent") == 0 && i + 1 < argc) parent = std::strtoul(argv[++i], nullptr, 0);
+        else if (std::strcmp(argv[i], "--proxy") == 0 && i + 1 < argc) proxy = argv[++i];
     }
     if (!gtk_init_check(&argc, &argv)) {
         rt::WebMessage error;
@@ -108,7 +113,7 @@ int main(int argc, char** argv) {
         if (::write(channelOut, line.data(), line.size()) < 0) return 1;
         return 1;
     }
-    browser = std::make_unique<BrowserWindow>(writeLine, parent);
+    browser = std::make_unique<BrowserWindow>(writeLine, parent, proxy);
 
     GIOChannel* input = g_io_channel_unix_new(channelIn);
     g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), onInput, nullptr);

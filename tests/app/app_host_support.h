@@ -56,6 +56,10 @@ struct Launch {
     bool engineering = false;
     std::optional<std::string> camera;  // as --camera; unset: none
     std::string updateServer;           // as --update-server; empty: the settings' server
+    // The in-app web view is the build's browser helper instead of the host's scripted
+    // stand-in (as --web-helper), through this proxy when it is not empty (as --web-proxy).
+    bool webHelper = false;
+    std::string webProxy;
     // Unset, a data folder without a settings record gets one that says the first start is
     // over, so that the play tips dialog of a first start does not cover the menu.
     bool firstStart = false;
@@ -85,6 +89,9 @@ public:
         s.dataDir = launch.dataDir;
         s.launchArgs = launch.launchArgs;
         s.camera = launch.camera;
+        s.webHelper = launch.webHelper;
+        s.webProxy = launch.webProxy;
+        s.webHelperProgram = std::filesystem::path(STORYBOOK_BINARY_DIR) / "storybook-web";
         auto h = host::HeadlessHost::create(
             s, host::storybookAppEntry({launch.engineering, "main.lib", launch.updateServer}));
         EXPECT_TRUE(h) << h.error();

@@ -4,7 +4,6 @@
 // outcome through the completion queue, and dismissing it takes the box off the screen.
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
 #include "runtime/base/completion_queue.h"
 #include "runtime/services/desktop_alert.h"
 #include "host_fixture.h"
+#include "services/xvfb_server.h"
 
 // Last: Xlib's macros (None, Status, Bool) would clash with the names above.
 #include <X11/Xlib.h>
@@ -26,41 +25,6 @@
 
 namespace host {
 namespace {
-
-using test::Child;
-using test::readText;
-
-// An X server on a display number it picks itself; empty display when it cannot start.
-std::string startXvfb(Child& server, const std::string& folder, std::string& why) {
-    const std::string program = "/usr/bin/Xvfb";
-    if (access(program.c_str(), X_OK) != 0) {
-        why = program + " is not installed (Debian package xvfb)";
-        return {};
-    }
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const bool started = server.start(
-        {program, "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"},
-        {}, folder + "/xvfb.out", folder + "/xvfb.err");
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (started && std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
-        if (poll(&p, 1, 200) <= 0) continue;
-        char buf[16];
-        const ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        number.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
-        why = "Xvfb did not start: " + readText(folder + "/xvfb.err").substr(0, 400);
-        return {};
-    }
-    return ":" + number;
-}
 
 struct Shown {
     Window window;
@@ -127,10 +91,9 @@ std::string titleOf(Display* d, Window w) {
 
 TEST(DesktopAlertDialog, SdlsMessageBoxShowsWhileTheCallerGoesOnAndItsButtonComesBack) {
     test::TempFolder tmp;
-    Child server;
-    std::string why;
-    const std::string display = startXvfb(server, tmp.path().string(), why);
-    if (display.empty()) GTEST_SKIP() << why;
+    rt::testing::XvfbServer x;
+    if (auto why = x.start(tmp.path().string(), "800x600x24"); !why.empty()) GTEST_SKIP() << why;
+    const std::string display = x.display();
     setenv("DISPLAY", display.c_str(), 1);
 
     rt::CompletionQueue queue;

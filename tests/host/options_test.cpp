@@ -34,7 +34,8 @@ TEST(HostOptions, EveryOptionIsTaken) {
                                "--update-server",
                                "http://127.0.0.1:8080/vododeror/infant",
                                "--camera=virtual",
-                               "--web-helper"});
+                               "--web-helper",
+                               "--web-proxy=http://127.0.0.1:3128"});
     ASSERT_TRUE(o) << o.error();
     EXPECT_EQ(o->width, 320);
     EXPECT_EQ(o->height, 480);
@@ -50,6 +51,7 @@ TEST(HostOptions, EveryOptionIsTaken) {
     EXPECT_EQ(o->updateServer, "http://127.0.0.1:8080/vododeror/infant/");
     EXPECT_EQ(o->camera, "virtual");
     EXPECT_TRUE(o->webHelper);
+    EXPECT_EQ(o->webProxy, "http://127.0.0.1:3128");
 }
 
 TEST(HostOptions, BadOptionsSayWhy) {
@@ -71,6 +73,8 @@ TEST(HostOptions, BadOptionsSayWhy) {
         {{"--headless"}, "--headless needs --script FILE"},
         {{"--update-server", "ftp://h/"}, "needs an http:// or https:// address"},
         {{"--update-server", "/srv/updates/"}, "needs an http:// or https:// address"},
+        {{"--web-proxy", "127.0.0.1:3128"}, "--web-proxy needs an http:// address"},
+        {{"--web-proxy", "socks5://127.0.0.1:1080"}, "--web-proxy needs an http:// address"},
     };
     for (const auto& [args, why] : cases) {
         auto o = parseHostOptions(args);

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "host/storybook_app.h"
 #include "host_fixture.h"
 #include "runtime/media/image/image_file.h"
+#include "services/xvfb_server.h"
 
 namespace host::test {
 namespace {
@@ -125,54 +125,11 @@ TEST(Program, HeadlessSoundsFollowsTheAppsLogoJingle) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << "a line a command: " << r.out;
 }
 
-// An X server of its own for one test, on a display number it picks itself.
-class Xvfb {
-public:
-    // Empty on success, else why there is no server.
-    std::string start(const std::string& folder) {
-        const std::string program = "/usr/bin/Xvfb";
-        if (access(program.c_str(), X_OK) != 0) return program + " is not installed (Debian package xvfb)";
-        int fds[2];
-        if (pipe(fds) != 0) return "no pipe";
-        const bool started = server_.start({program, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                            "1024x1200x24", "-nolisten", "tcp", "-noreset"},
-                                           {}, folder + "/xvfb.out", folder + "/xvfb.err");
-        close(fds[1]);
-        std::string number;
-        if (started) {
-            // The server writes its display number once it accepts connections.
-            pollfd p{fds[0], POLLIN, 0};
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-            while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
-                if (poll(&p, 1, 200) <= 0) {
-                    if (!server_.running()) break;
-                    continue;
-                }
-                char buf[16];
-                const ssize_t n = read(fds[0], buf, sizeof buf);
-                if (n <= 0) break;
-                number.append(buf, static_cast<std::size_t>(n));
-            }
-        }
-        close(fds[0]);
-        while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-        if (!started || number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
-            return "Xvfb did not start: " + readText(folder + "/xvfb.err").substr(0, 400);
-        display_ = ":" + number;
-        return {};
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    Child server_;
-    std::string display_;
-};
-
 // The README's run command shows the sample in a real window; the same steps on the
 // headless host give the same picture.
 TEST(Program, DesktopWindowShowsWhatTheHeadlessHostShows) {
     TempFolder tmp;
-    Xvfb x;
+    rt::testing::XvfbServer x;
     if (auto why = x.start(tmp.path().string()); !why.empty()) GTEST_SKIP() << why;
 
     // The tap and the screenshot fall between frames (at 24 frames a second: 1020 ms is

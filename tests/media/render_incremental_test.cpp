@@ -176,6 +176,14 @@ TEST(DamageMerge, GivesFewDisjointRectanglesCoveringAllDamage) {
     auto two = DamageTracker::merge({{0, 0, 10, 10}, {10, 0, 10, 10}, {100, 100, 5, 5}}, 8);
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[0], (Rect{0, 0, 20, 10}));
+    // A wide band crossed by a tall box: the band stays, the box loses what the band holds,
+    // and nothing is drawn that neither covers. Two that overlap mostly become one.
+    auto crossed = DamageTracker::merge({{0, 100, 1000, 20}, {400, 0, 50, 300}}, 8);
+    double drawn = 0;
+    for (auto& r : crossed) drawn += r.width * r.height;
+    EXPECT_EQ(drawn, 1000 * 20 + 50 * 280);
+    EXPECT_EQ(crossed[0], (Rect{0, 100, 1000, 20}));
+    EXPECT_EQ(DamageTracker::merge({{0, 0, 100, 100}, {5, 5, 100, 100}}, 8), (std::vector<Rect>{{0, 0, 105, 105}}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "golden.h"
 #include "render_fixture.h"
+#include "runtime/media/render/solid_interior.h"
 
 namespace rt::test {
 namespace {
@@ -513,6 +514,291 @@ TEST_F(Shortcuts, TheShownPictureIsCopiedAndTheStageDrawnIntoAKeptPicture) {
         EXPECT_EQ(p->height, 100);
         EXPECT_TRUE(imagesMatch(*p, frame, {0, 0.0}));
     }
+}
+
+// A band of sea with a wavy top and a crest line, as the pages draw their waves: `waves` crests
+// of `length` from x0 along y = top, the fill down to y = bottom.
+std::shared_ptr<ShapeData> waveBand(double x0, double top, double length, int waves, double bottom, std::uint32_t rgb,
+                                    Fill fill = {}) {
+    std::vector<PathSegment> crest{{PathSegment::Kind::Move, {x0, top}, {}, {}}};
+    for (int i = 0; i < waves; ++i) {
+        const double x = x0 + i * length;
+        crest.push_back(
+            {PathSegment::Kind::Cubic, {x + length, top}, {x + length / 3, top - 6}, {x + 2 * length / 3, top + 6}});
+    }
+    std::vector<PathSegment> body = crest;
+    body.push_back({PathSegment::Kind::Line, {x0 + waves * length, bottom}, {}, {}});
+    body.push_back({PathSegment::Kind::Line, {x0, bottom}, {}, {}});
+    body.push_back({PathSegment::Kind::Close, {x0, top}, {}, {}});
+    auto data = std::make_shared<ShapeData>();
+    data->paths.push_back(makePath(body, fill.kind == Fill::Kind::None ? Fill::solid(rgb) : fill));
+    data->paths.push_back(makePath(crest, Fill::none(), strokeOf(2, 0xe9fbfb)));
+    return data;
+}
+
+// The solid inside of a drawing: every device pixel in it shows the fill's colour exactly,
+// over any background, and none is found where a pixel could show anything else. The opaque
+// inside (a gradient's too) shows the same pixels over any background.
+TEST(SolidInterior, ItsPixelsShowTheFillOverAnyBackground) {
+    auto ring = std::make_shared<ShapeData>();
+    {
+        std::vector<PathSegment> s = geometry::rect(10, 10, 100, 80);
+        for (auto& seg : geometry::rect(40, 30, 40, 40)) s.push_back(seg);
+        ring->paths.push_back(makePath(s, Fill::solid(0x2a9d8f), {}, true));
+    }
+    auto letterC = std::make_shared<ShapeData>();
+    letterC->paths.push_back(
+        makePath(polyline({{10, 10}, {110, 10}, {110, 30}, {40, 30}, {40, 70}, {110, 70}, {110, 90}, {10, 90}}, true),
+                 Fill::solid(0xe76f51)));
+    auto crossed = std::make_shared<ShapeData>();
+    crossed->paths.push_back(makePath(geometry::rect(10, 10, 100, 80), Fill::solid(0x264653)));
+    crossed->paths.push_back(makePath(polyline({{10, 50}, {110, 50}}, false), Fill::none(), strokeOf(3, 0xffffff)));
+    crossed->paths.push_back(makePath(geometry::ellipse(60, 30, 10, 10), Fill::solid(0xf4a261)));
+    auto gradient =
+        waveBand(0, 40, 20, 6, 100, 0, Fill::linear({0, 40}, {0, 100}, {{0, {0x000000, 1}}, {1, {0xffffff, 1}}}));
+    auto seeThroughGradient =
+        waveBand(0, 40, 20, 6, 100, 0, Fill::linear({0, 40}, {0, 100}, {{0, {0x000000, 1}}, {1, {0xffffff, 0.9}}}));
+    auto translucent = waveBand(0, 40, 20, 6, 100, 0, Fill::solid(0x56b7c8, 0.8));
+
+    struct Case {
+        const char* what;
+        std::shared_ptr<ShapeData> data;
+        std::uint32_t rgb;
+        bool solid, opaque;
+    };
+    const Case cases[] = {
+        {"a band of waves", waveBand(0, 40, 20, 6, 100, 0x56b7c8), 0x56b7c8, true, true},
+        {"a frame round a hole (even-odd)", ring, 0x2a9d8f, true, true},
+        {"a C round a notch", letterC, 0xe76f51, true, true},
+        {"a square crossed by a line, a dot on it", crossed, 0x264653, true, true},
+        {"an opaque gradient", gradient, 0, false, true},
+        {"a gradient that fades", seeThroughGradient, 0, false, false},
+        {"a translucent fill", translucent, 0, false, false},
+    };
+    struct Place {
+        double x, y, sx, sy;
+    };
+    for (const auto& c : cases) {
+        const SolidInterior inside = findSolidInterior(*c.data);
+        EXPECT_EQ(!inside.local.empty(), c.solid) << c.what;
+        EXPECT_EQ(!inside.opaque.empty(), c.opaque) << c.what;
+        if (inside.opaque.empty()) continue;
+        if (c.solid) {
+            EXPECT_EQ(inside.rgb, c.rgb) << c.what;
+        }
+        for (const Place& at : {Place{0.3, 0.45, 1.37, 1.21}, Place{129.6, 3.2, -1, 1.5}}) {
+            const Matrix m = Matrix::compose(at.x, at.y, at.sx, at.sy, 0);
+            const Rect solidPixels = deviceInterior(inside.local, m), opaquePixels = deviceInterior(inside.opaque, m);
+            ASSERT_FALSE(opaquePixels.empty()) << c.what;
+            EXPECT_EQ(solidPixels.empty(), !c.solid) << c.what;
+            PixelImage first;
+            for (std::uint32_t back : {0x000000u, 0xffffffu, 0xff00ffu}) {
+                Stage stage(std::make_unique<VirtualClock>(), StageOptions{200, 200, 24, 1});
+                stage.root()->addChild(rectShape(0, 0, 200, 200, back));
+                auto shape = stage.root()->addChild(std::make_shared<Shape>(c.data));
+                shape->setPosition(at.x, at.y);
+                shape->setScaleX(at.sx);
+                shape->setScaleY(at.sy);
+                Renderer renderer;
+                PixelImage picture;
+                renderer.renderStage(stage, picture);
+                if (first.data.empty()) first = picture;
+                int wrong = 0, otherwise = 0;
+                for (int y = int(solidPixels.y); y < int(solidPixels.bottom()); ++y)
+                    for (int x = int(solidPixels.x); x < int(solidPixels.right()); ++x)
+                        wrong += picture.row(y)[x] != opaque(c.rgb);
+                for (int y = int(opaquePixels.y); y < int(opaquePixels.bottom()); ++y)
+                    for (int x = int(opaquePixels.x); x < int(opaquePixels.right()); ++x)
+                        otherwise += picture.row(y)[x] != first.row(y)[x];
+                EXPECT_EQ(wrong, 0) << c.what << " over " << std::hex << back;
+                EXPECT_EQ(otherwise, 0) << c.what << " over " << std::hex << back;
+            }
+        }
+    }
+    // The C's inside is not its notch, nor the frame's its hole.
+    EXPECT_FALSE(findSolidInterior(*letterC).local.intersects({40, 30, 70, 40}));
+    EXPECT_FALSE(findSolidInterior(*ring).local.intersects({40, 30, 40, 40}));
+}
+
+// Waves sliding along by parts of a pixel, art crossing their crests: only the pixels near the
+// edges that moved are drawn again, shape by shape in each of the areas, and the frames are
+// those drawn whole; whatever makes the inside look otherwise draws it again.
+TEST_F(Shortcuts, ASlidingBandOfSeaRedrawsOnlyNearItsEdges) {
+    makeStage(200, 150);
+    // Shapes laid down from kept pictures may be a step of a channel off (tested above); here
+    // every pixel must be the whole frame's.
+    renderer.setShapePictures(false);
+    root().addChild(rectShape(0, 0, 200, 150, 0x8ecae6));
+    auto sun = root().addChild(circleShape(150, 30, 14, 0xffb703));
+    std::shared_ptr<DisplayObject> band =
+        root().addChild(std::make_shared<Shape>(waveBand(-60, 60, 20, 16, 170, 0x56b7c8)));
+    auto boat = root().addChild(circleShape(60, 62, 9, 0xd62828));
+    auto under = std::make_shared<Container>();
+    auto replaceBand = [&](std::shared_ptr<ShapeData> data) {
+        auto other = std::make_shared<Shape>(data);
+        other->setX(band->x());
+        root().addChildAt(other, root().childIndex(band.get()));
+        root().removeChild(band);
+        band = other;
+    };
+    double x = 0;
+    auto slide = [&] {
+        band->setX(x -= 1.37);
+        boat->setY(boat->y() + 0.6);
+    };
+    ASSERT_TRUE(sameAsReference("the first frame"));
+    slide();
+    ASSERT_TRUE(sameAsReference("a first slide"));
+    // The crest and the boat: a band across the stage, and the boat's box less the band.
+    EXPECT_GT(renderer.lastStats().areas.size(), 1u);
+    // What the band shows on the stage.
+    const std::int64_t bandPixels = 200 * (150 - 54);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool onlyEdges;
+    };
+    const Step steps[] = {
+        {"the band slides, the boat bobs", slide, true},
+        {"and again", slide, true},
+        {"the sun moves too",
+         [&] {
+             sun->setX(sun->x() - 2.2);
+             slide();
+         },
+         true},
+        {"another drawing of the same colour",
+         [&] {
+             replaceBand(waveBand(-60, 62, 25, 13, 170, 0x56b7c8));
+             slide();
+         },
+         false},
+        {"it slides on", slide, true},
+        {"another colour",
+         [&] {
+             replaceBand(waveBand(-60, 62, 25, 13, 170, 0x219ebc));
+             slide();
+         },
+         false},
+        {"faded",
+         [&] {
+             band->setAlpha(0.9);
+             slide();
+         },
+         false},
+        {"and slides faded", slide, false},
+        {"opaque again",
+         [&] {
+             band->setAlpha(1);
+             slide();
+         },
+         false},
+        {"slides", slide, true},
+        {"grows a little taller",
+         [&] {
+             band->setScaleY(1.05);
+             slide();
+         },
+         true},
+        {"turned",
+         [&] {
+             band->setRotation(2);
+             slide();
+         },
+         false},
+        {"upright",
+         [&] {
+             band->setRotation(0);
+             slide();
+         },
+         false},
+        {"in a faded group with something under it",
+         [&] {
+             root().removeChild(band);
+             under->addChild(rectShape(0, 100, 200, 20, 0x000000));
+             under->addChild(band);
+             under->setAlpha(0.7);
+             root().addChildAt(under, 2);
+             slide();
+         },
+         false},
+        {"the group opaque",
+         [&] {
+             under->setAlpha(1);
+             slide();
+         },
+         false},
+        {"slides in the group", slide, true},
+        {"what is under it moves as it slides",
+         [&] {
+             under->childAt(0)->setY(3);
+             slide();
+         },
+         false},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        ASSERT_TRUE(sameAsReference(step.what));
+        const auto stats = renderer.lastStats();
+        if (step.onlyEdges) {
+            EXPECT_FALSE(stats.full) << step.what;
+            EXPECT_LT(stats.pixelsDrawn, bandPixels / 2) << step.what;
+        }
+    }
+    // A still rock laid over the sea hides the crest and the boat under it: nothing within
+    // its inside is drawn again while they move.
+    auto rock = root().addChild(rectShape(40, 20, 140, 125, 0x6b705c));
+    slide();
+    ASSERT_TRUE(sameAsReference("a rock laid over the sea"));
+    for (int i = 0; i < 2; ++i) {
+        slide();
+        ASSERT_TRUE(sameAsReference("the sea slides under the rock"));
+        EXPECT_FALSE(renderer.lastStats().areas.empty());
+        for (const Rect& r : renderer.lastStats().areas) EXPECT_FALSE(r.intersects({42, 22, 136, 121}));
+    }
+    rock->setX(0.5);
+    ASSERT_TRUE(sameAsReference("the rock moves by half a pixel"));
+    root().removeChild(rock);
+    slide();
+    ASSERT_TRUE(sameAsReference("the rock taken away"));
+    // So does a still rock of an opaque gradient.
+    rock = root().addChild(
+        shapeOf({makePath(geometry::rect(40, 20, 140, 125),
+                          Fill::linear({40, 20}, {180, 145}, {{0, {0x6b705c, 1}}, {1, {0xcb997e, 1}}}))}));
+    slide();
+    ASSERT_TRUE(sameAsReference("a gradient rock laid over the sea", 1));
+    for (int i = 0; i < 2; ++i) {
+        slide();
+        ASSERT_TRUE(sameAsReference("the sea slides under the gradient rock", 1));
+        for (const Rect& r : renderer.lastStats().areas) EXPECT_FALSE(r.intersects({42, 22, 136, 121}));
+    }
+}
+
+// Frames that draw little (a small thing moving over a still scenery) keep the back too, once
+// it has stayed for a few frames: made once, then copied, with the pixels of whole frames.
+TEST_F(Shortcuts, AStillBackIsKeptOnceItHasStayedWhileFramesDrawLittle) {
+    makeStage(160, 120);
+    root().addChild(shapeOf({makePath(geometry::rect(0, 0, 160, 120),
+                                      Fill::linear({0, 0}, {0, 120}, {{0, {0x8ecae6, 1}}, {1, {0x219ebc, 1}}}))}));
+    root().addChild(circleShape(120, 30, 18, 0xffb703));
+    auto bee = root().addChild(circleShape(30, 80, 5, 0x264653));
+    ASSERT_TRUE(sameAsReference("the first frame"));
+    int made = 0, copiedAfter = 0, framesAfter = 0;
+    for (int i = 1; i <= 10; ++i) {
+        bee->setX(i * 1.3);
+        ASSERT_TRUE(sameAsReference("the bee flies on", 1));
+        const auto stats = renderer.lastStats();
+        EXPECT_FALSE(stats.full);
+        if (made > 0) {
+            ++framesAfter;
+            copiedAfter += stats.fromBackdrop ? 1 : 0;
+        }
+        made += stats.backdropMade ? 1 : 0;
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_GT(framesAfter, 0);
+    EXPECT_EQ(copiedAfter, framesAfter);
 }
 
 }  // namespace

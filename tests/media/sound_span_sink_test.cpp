@@ -175,5 +175,33 @@ TEST_F(SpanSound, OverItsBudgetTheBankDropsTheOldestSoundsNoOneHolds) {
     EXPECT_TRUE(bank.has("b"));  // the newest stays
 }
 
+// Trimmed once, the bank lets go of the sounds used longest ago down to the amount asked, the
+// held ones staying; its budget is what it was.
+TEST_F(SpanSound, TrimmedOnceTheBankDropsTheOldestUnheldSoundsAndKeepsItsBudget) {
+    for (const char* name : {"a", "b", "c", "d"})
+        writeSoundFile(dir / "sounds" / (std::string(name) + ".wav"), 44100, 1, 1000, [](int, int) { return 0.1f; });
+    CompletionQueue queue;
+    auto preloaded = bank.preload({"d"}, queue);
+    ASSERT_TRUE(queue.waitIdle(std::chrono::seconds(10)));
+    queue.drain();
+    auto held = bank.find("a");
+    bank.find("b");
+    bank.find("c");
+
+    bank.trimTo(24000);  // one sound's worth: the oldest free one, "b"
+    EXPECT_FALSE(bank.has("b"));
+    EXPECT_TRUE(bank.has("c"));
+    bank.trimTo(0);  // all that nothing holds
+    EXPECT_FALSE(bank.has("c"));
+    EXPECT_TRUE(bank.has("a"));
+    EXPECT_TRUE(bank.has("d"));
+    EXPECT_EQ(bank.decodedBytes(), 16000u);
+
+    // No budget was set: sounds asked for again stay, however many.
+    bank.find("b");
+    bank.find("c");
+    EXPECT_EQ(bank.decodedBytes(), 32000u);
+}
+
 }  // namespace
 }  // namespace rt::soundtest

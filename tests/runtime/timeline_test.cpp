@@ -402,6 +402,32 @@ TEST_F(Timeline, SoundSpanStartsOnItsFrameAndStopsWithTheClip) {
     EXPECT_TRUE(sounds.sounding.empty());
 }
 
+TEST_F(Timeline, AClipsOwnSoundSinkTakesItsSpansAndGivesThemBack) {
+    auto c = show(lib, "scene");
+    RecordingSoundSink own;
+    driver.frames(7);  // frame 7, two frames into the span
+    ASSERT_EQ(sounds.sounding.size(), 1u);
+    c->setOwnSoundSink(&own);
+    // Taken over where it was: silent on the stage's sink, sounding on the clip's own.
+    EXPECT_TRUE(sounds.sounding.empty());
+    ASSERT_EQ(own.reports.size(), 1u);
+    EXPECT_EQ(own.reports[0].kind, Kind::Start);
+    EXPECT_NEAR(own.reports[0].offsetMs, 2 * 1000.0 / 24, 1e-9);
+    const auto stageReports = sounds.reports.size();
+    c->stop();
+    c->play();
+    driver.frames(8);                                // out of the span
+    EXPECT_EQ(sounds.reports.size(), stageReports);  // the stage's sink heard nothing of it
+    EXPECT_EQ(own.reports.back().kind, Kind::Stop);
+    c->gotoAndPlay(6);
+    ASSERT_EQ(own.sounding.size(), 1u);
+    c->setOwnSoundSink(nullptr);
+    EXPECT_TRUE(own.sounding.empty());
+    ASSERT_EQ(sounds.sounding.size(), 1u);
+    EXPECT_EQ(sounds.reports.back().kind, Kind::Start);
+    EXPECT_NEAR(sounds.reports.back().offsetMs, 1000.0 / 24, 1e-9);
+}
+
 TEST_F(Timeline, SoundSpanFollowsJumps) {
     auto c = show(lib, "scene");
     c->gotoAndPlay(8);  // into the span: starts 3 frames in

@@ -15,6 +15,14 @@
 #include "picture_request.h"
 #include "render.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// In the sanitizer build the tool runs instrumented at build time, with none of the tests'
+// suppression settings: fontconfig keeps its configuration and font sets for the process's
+// life, which the leak checker would report (now and then, as its caches fill) and so fail
+// the build. The tests' suppression file says the same.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
     auto parsed = render_picture::parseRequest(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {

@@ -263,7 +263,17 @@ void Clip::holdFrameForDrawing() {
 
 bool Clip::holdsFrameForDrawing() const { return stage() && heldAtFrame_ == stage()->framesShown(); }
 
-SoundSpanSink* Clip::sink() const { return stage() ? stage()->soundSink() : nullptr; }
+SoundSpanSink* Clip::sink() const {
+    if (!stage()) return nullptr;
+    return ownSink_ ? ownSink_ : stage()->soundSink();
+}
+
+void Clip::setOwnSoundSink(SoundSpanSink* own) {
+    if (own == ownSink_) return;
+    stopSounds();
+    ownSink_ = own;
+    updateSounds(true);
+}
 
 double Clip::frameMs() const {
     double fps = stage() ? stage()->frameRate() : (library_ ? library_->frameRate() : 24.0);

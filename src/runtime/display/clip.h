@@ -55,6 +55,13 @@ public:
     // in ms); none when no span of it sounds.
     std::optional<double> soundPositionMs(std::string_view sound) const;
 
+    // The clip's timeline sound goes to this sink instead of the stage's (null: back to the
+    // stage's). Spans sounding now stop where they were and start again on the new sink from
+    // the frame's offset; a sink that plays nothing silences the clip. The sink must outlive
+    // the clip's use of it: whoever sets it clears it before it goes.
+    void setOwnSoundSink(SoundSpanSink* sink);
+    bool hasOwnSoundSink() const { return ownSink_ != nullptr; }
+
     // play() from stopped sounds the current frame's span at once, from that frame's offset.
     void play();
     void stop();
@@ -145,6 +152,7 @@ private:
     std::map<std::size_t, PlacedChild> placed_;      // placement index -> instance
     std::map<const DisplayObject*, int> depthOf_;    // timeline children -> depth
     std::map<std::size_t, ActiveSpan> activeSpans_;  // sound span index -> voice
+    SoundSpanSink* ownSink_ = nullptr;
 };
 
 }  // namespace rt

@@ -89,6 +89,13 @@ void DisplayObject::setVisible(bool v) {
     }
 }
 
+void DisplayObject::setKeptAsPicture(bool on) {
+    if (keptAsPicture_ != on) {
+        keptAsPicture_ = on;
+        invalidate();
+    }
+}
+
 void DisplayObject::applyTimelineTransform(double x, double y, double sx, double sy, double rot) {
     if (x_ == x && y_ == y && scaleX_ == sx && scaleY_ == sy && rotation_ == rot) return;
     x_ = x;

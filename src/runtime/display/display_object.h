@@ -100,6 +100,13 @@ public:
     // Whether some object uses this one as its mask. A mask is not drawn and takes no touches.
     bool isMask() const { return maskUsers_ > 0; }
 
+    // Asks the renderer to keep this object and its subtree as one picture at the display's
+    // resolution and to lay it down again while nothing in it changes but its place (a long
+    // text dragged in a window). Such an object is always drawn on whole device pixels: its
+    // device offset is rounded, kept picture or not (docs/rendering.md).
+    bool keptAsPicture() const { return keptAsPicture_; }
+    void setKeptAsPicture(bool on);
+
     // Dispatches with a capture phase from the top of the tree down to the parent, the
     // target phase, and, for bubbling events, a bubbling phase back up. The path and the
     // listeners of its objects are fixed when the dispatch starts; the objects stay alive
@@ -156,6 +163,7 @@ private:
     bool doubleTapEnabled_ = false;
     bool transformFromCode_ = false;
     bool alphaFromCode_ = false;
+    bool keptAsPicture_ = false;
     std::shared_ptr<DisplayObject> mask_;
     int maskUsers_ = 0;
     std::uint64_t invalidations_ = 0;

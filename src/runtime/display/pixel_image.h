@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/base/large_pages.h"
+
 namespace rt {
 
 struct PixelImage {
@@ -23,7 +25,7 @@ struct PixelImage {
         img->width = width > 0 ? width : 0;
         img->height = height > 0 ? height : 0;
         img->stride = img->width * 4;
-        img->data.assign(static_cast<std::size_t>(img->stride) * static_cast<std::size_t>(img->height), 0);
+        clearedPixels(img->data, static_cast<std::size_t>(img->stride) * static_cast<std::size_t>(img->height));
         return img;
     }
     std::uint32_t* row(int y) {

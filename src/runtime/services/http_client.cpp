@@ -3,6 +3,7 @@
 #include <cstring>
 #include <variant>
 
+#include "runtime/curl/curl_library.h"
 #include "runtime/services/curl_worker.h"
 #include "runtime/services/safe_name.h"
 
@@ -125,8 +126,7 @@ HttpError describeFailure(CURLcode code, const Download& d, const HttpOptions& o
 
 }  // namespace
 
-HttpClient::HttpClient(CompletionQueue& queue, HttpOptions options)
-    : queue_(queue), options_(std::move(options)), worker_(std::make_shared<CurlWorker>()) {}
+HttpClient::HttpClient(CompletionQueue& queue, HttpOptions options) : queue_(queue), options_(std::move(options)) {}
 
 HttpClient::~HttpClient() {
     *alive_ = false;
@@ -138,14 +138,18 @@ HttpRequest HttpClient::get(const std::string& url, OnDone onDone, OnError onErr
     state->onDone = std::move(onDone);
     state->onError = std::move(onError);
     state->clientAlive = alive_;
-    state->worker = worker_;
     auto ticket = std::make_shared<CompletionQueue::Ticket>(queue_.begin());
 
+    ensureCurlReady();
     CURL* easy = curl_easy_init();
     if (!easy) {
-        ticket->complete([state, url] { state->report(HttpError{"cannot start a transfer (GET " + url + ")", 0}); });
+        std::string why = curlLibrary().problem();
+        if (why.empty()) why = "cannot start a transfer";
+        ticket->complete([state, url, why] { state->report(HttpError{why + " (GET " + url + ")", 0}); });
         return HttpRequest(state);
     }
+    if (!worker_) worker_ = std::make_shared<CurlWorker>();
+    state->worker = worker_;
     auto download = std::make_shared<Download>();
     download->cap = options_.maxBodyBytes;
 

@@ -90,6 +90,7 @@ private:
     CompletionQueue& queue_;
     HttpOptions options_;
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+    // Made by the first request: libcurl is opened then, not when the client is made.
     std::shared_ptr<CurlWorker> worker_;
 };
 

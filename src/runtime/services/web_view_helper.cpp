@@ -121,6 +121,10 @@ void HelperCore::start() {
         args.push_back("--parent");
         args.push_back(options_.screen->parentWindow());
     }
+    if (!options_.proxy.empty()) {
+        args.push_back("--proxy");
+        args.push_back(options_.proxy);
+    }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

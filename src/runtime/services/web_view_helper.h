@@ -27,6 +27,10 @@ struct WebHelperOptions {
     std::string program;
     // The app window on the screen; none: a viewport is already in screen coordinates.
     std::shared_ptr<WebViewScreen> screen;
+    // An HTTP proxy ("http://HOST:PORT") the helper sends every address through; empty: the
+    // system's proxy settings. A test seam: the tests bring the maker's host names to a
+    // loopback server with it.
+    std::string proxy;
     // Silence after which the helper is taken for hung; it is pinged at half of it.
     std::chrono::milliseconds answerTimeout{20000};
     // How long a closing helper has to end before it is killed.

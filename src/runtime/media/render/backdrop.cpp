@@ -17,12 +17,16 @@ std::size_t Backdrop::usableFor(const std::vector<DamageTracker::Drawn>& frame, 
 }
 
 std::size_t Backdrop::worthMaking(const std::vector<DamageTracker::Drawn>& frame, double drawnPixels,
-                                  const Setting& setting) {
+                                  const Setting& setting, std::size_t usable) {
     const double screen = double(setting.width) * double(setting.height);
-    if (screen <= 0 || drawnPixels < kMakeShare * screen) return 0;
     std::size_t count = 0;
     while (count < frame.size() && frame[count].plain && frame[count].unchanged) ++count;
-    if (count == 0) return 0;
+    stillFrames_ = count > 0 && count == stillCount_ ? stillFrames_ + 1 : 1;
+    stillCount_ = count;
+    if (screen <= 0 || count == 0) return 0;
+    // A frame that draws little makes one only where none serves: a larger one would cost a
+    // whole drawing of the back again for a little less copied.
+    if (drawnPixels < kMakeShare * screen && (stillFrames_ < kStillFrames || usable > 0)) return 0;
     double pixels = 0;
     for (std::size_t i = 0; i < count; ++i) pixels += frame[i].area.width * frame[i].area.height;
     return pixels >= drawnPixels ? count : 0;
@@ -47,6 +51,8 @@ void Backdrop::copyInto(PixelImage& target, const std::vector<Rect>& areas) cons
 
 void Backdrop::forget() {
     objects_.clear();
+    stillCount_ = 0;
+    stillFrames_ = 0;
     picture_ = {};
 }
 

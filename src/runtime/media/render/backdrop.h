@@ -5,7 +5,8 @@
 // draws and starts drawing after them, instead of painting the background and drawing them
 // again. The picture is made in a frame that draws most of the screen anyway, once its first
 // objects have stayed the same for two frames, and only when they hold at least as many
-// pixels as the frame draws (scenery that costs more to draw than to copy).
+// pixels as the frame draws (scenery that costs more to draw than to copy); or once they have
+// stayed for a few frames in a row, when the frames draw less.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,16 +22,20 @@ namespace rt {
 class Backdrop {
 public:
     using Setting = RenderSetting;
-    // A frame draws at least this share of the picture before a backdrop is made in it.
+    // A frame draws at least this share of the picture before a backdrop is made in it,
     static constexpr double kMakeShare = 0.5;
+    // or the back has stayed the same for this many frames in a row while frames draw less:
+    // the back is then drawn once whole instead of again in every frame's areas.
+    static constexpr int kStillFrames = 4;
 
     // How many of the frame's first objects the picture holds when it holds exactly those; 0
     // when it cannot serve this frame.
     std::size_t usableFor(const std::vector<DamageTracker::Drawn>& frame, const Setting& setting) const;
     // How many of the frame's first objects are worth a backdrop made in this frame, which
-    // draws `drawnPixels` of the picture; 0 for none.
-    static std::size_t worthMaking(const std::vector<DamageTracker::Drawn>& frame, double drawnPixels,
-                                   const Setting& setting);
+    // draws `drawnPixels` of the picture; 0 for none. Called once a frame: it counts how long
+    // the back has stayed. `usable`: how many of them the kept picture holds.
+    std::size_t worthMaking(const std::vector<DamageTracker::Drawn>& frame, double drawnPixels, const Setting& setting,
+                            std::size_t usable);
 
     // The picture to draw the background and the first `count` objects into, and their record.
     PixelImage& make(const std::vector<DamageTracker::Drawn>& frame, std::size_t count, const Setting& setting);
@@ -44,6 +49,9 @@ private:
     PixelImage picture_;
     std::vector<DamageTracker::Drawn> objects_;
     Setting setting_;
+    // How many first objects stayed, and for how many frames in a row.
+    std::size_t stillCount_ = 0;
+    int stillFrames_ = 0;
 };
 
 }  // namespace rt

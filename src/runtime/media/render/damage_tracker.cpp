@@ -9,6 +9,7 @@
 #include "runtime/display/stage.h"
 #include "runtime/display/text_box.h"
 #include "runtime/display/video_surface.h"
+#include "runtime/media/render/kept_pictures.h"
 #include "runtime/media/render/signature.h"
 
 namespace rt {
@@ -16,6 +17,15 @@ namespace rt {
 namespace {
 
 double area(const Rect& r) { return r.empty() ? 0 : r.width * r.height; }
+
+// Shapes smaller than this many device pixels are not looked into for a solid inside: what
+// it could leave out of the damage is small.
+constexpr double kLeastInteriorArea = 128.0 * 128.0;
+
+// Two overlapping damaged rectangles join when their union draws at most this share more than
+// they cover; otherwise one is cut round the other.
+constexpr double kSplitWaste = 0.25;
+constexpr int kMostSplits = 256;
 
 bool covers(const Rect& outer, const Rect& inner) {
     return !outer.empty() && inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
@@ -81,6 +91,7 @@ struct DamageTracker::Survey {
     const MaskSet& masks;
     const Matrix& stageToDevice;
     Rect screen;
+    SolidInteriors* interiors = nullptr;  // none: solid insides are not looked for
     std::vector<std::pair<const DisplayObject*, Record>> records;
     std::vector<std::uint64_t> contents;  // of each record: what it draws, whichever object
     std::unordered_map<const DisplayObject*, std::uint64_t> maskSignatures;
@@ -97,8 +108,9 @@ struct DamageTracker::Survey {
     // draws lands on the picture as it is. `masked`: a mask applies. `clip`: the device
     // rectangle the masks above let through (the screen when there are none), so a long
     // text scrolling in a small window damages only the window.
-    void visit(const DisplayObject& o, const Matrix& device, double alpha, Signature context, bool plain, bool masked,
+    void visit(const DisplayObject& o, const Matrix& given, double alpha, Signature context, bool plain, bool masked,
                Rect clip) {
+        const Matrix device = o.keptAsPicture() ? wholePixelOffset(given) : given;  // as the painter places it
         if (!drawsAt(o, alpha, masks, nullptr) || !drawableMatrix(device)) return;
         alpha *= o.alpha();
         context.add(o.alpha());
@@ -135,8 +147,21 @@ struct DamageTracker::Survey {
             content = c.value();
         }
         Rect cover = plain && alpha >= 1 ? opaqueCover(o, device).intersect(screen) : Rect{};
-        records.push_back({&o, Record{o.shared(), s.value(), r, records.size(), cover, plain}});
+        Record record{o.shared(), s.value(), r, records.size(), cover, plain, {}, 0, {}};
+        if (plain && alpha >= 1) solidInside(o, device, record);
+        records.push_back({&o, std::move(record)});
         contents.push_back(content);
+    }
+
+    // A large shape of the library's drawing, drawn as it is: the pixels of its solid inside.
+    void solidInside(const DisplayObject& o, const Matrix& device, Record& record) {
+        if (!interiors || area(record.area) < kLeastInteriorArea) return;
+        auto* shape = dynamic_cast<const Shape*>(&o);
+        if (!shape || shape->drawnFromCode()) return;
+        const SolidInterior& inside = interiors->of(shape->sharedData());
+        record.interior = deviceInterior(inside.local, device).intersect(record.area);
+        record.interiorRgb = inside.rgb;
+        record.hiding = deviceInterior(inside.opaque, device).intersect(record.area);
     }
 
     // Everything that decides a mask's shape: its place and the drawing of its subtree.
@@ -179,7 +204,7 @@ std::vector<DamageTracker::Drawn> DamageTracker::Survey::drawn() const {
 
 std::vector<DamageTracker::Drawn> DamageTracker::survey(const std::vector<Top>& tops, const MaskSet& masks,
                                                         const Matrix& stageToDevice, int width, int height) {
-    Survey survey{masks, stageToDevice, Rect{0, 0, double(width), double(height)}, {}, {}, {}, {}};
+    Survey survey{masks, stageToDevice, Rect{0, 0, double(width), double(height)}, nullptr, {}, {}, {}, {}};
     for (auto& [top, device] : tops)
         if (top) survey.visit(*top, device, 1, Signature{}, true, false, survey.screen);
     return survey.drawn();
@@ -187,7 +212,7 @@ std::vector<DamageTracker::Drawn> DamageTracker::survey(const std::vector<Top>& 
 
 DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const MaskSet& masks,
                                             const Matrix& stageToDevice, int width, int height, bool forceFull) {
-    Survey survey{masks, stageToDevice, Rect{0, 0, double(width), double(height)}, {}, {}, {}, {}};
+    Survey survey{masks, stageToDevice, Rect{0, 0, double(width), double(height)}, &interiors_, {}, {}, {}, {}};
     for (auto& [top, device] : tops)
         if (top) survey.visit(*top, device, 1, Signature{}, true, false, survey.screen);
 
@@ -207,18 +232,62 @@ DamageTracker::Damage DamageTracker::update(const std::vector<Top>& tops, const 
             if (!old.who.owner_before(rec.who) && !rec.who.owner_before(old.who)) before[i] = &old;
         }
         std::vector<bool> kept = keptOrder(before);
+        std::vector<bool> same(n, false);
+        // Unchanged shapes with an opaque inside hide what changed under them: a pixel there
+        // shows the same in both frames, and what is over them damages on its own.
+        struct Hider {
+            std::size_t order, oldOrder;
+            Rect inside;
+        };
+        std::vector<Hider> hiders;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Record& rec = survey.records[i].second;
+            const Record* old = before[i];
+            same[i] = old && kept[i] && old->signature == rec.signature && old->area == rec.area;
+            if (same[i] && !rec.hiding.empty()) hiders.push_back({i, old->order, rec.hiding});
+        }
+        std::vector<Rect> pieces, rest;
+        // Damages `r` of an object at `order` in this frame or (`old`) the last, less what
+        // unchanged insides over it hide.
+        auto damageUnder = [&](const Rect& r, std::size_t order, bool old) {
+            pieces.assign(1, r);
+            for (const Hider& h : hiders) {
+                if ((old ? h.oldOrder : h.order) <= order || !h.inside.intersects(r)) continue;
+                rest.clear();
+                for (const Rect& p : pieces) subtractRect(p, h.inside, rest);
+                pieces.swap(rest);
+                if (pieces.empty()) return;
+            }
+            rects.insert(rects.end(), pieces.begin(), pieces.end());
+        };
+        std::vector<Rect> outside;
         for (std::size_t i = 0; i < n; ++i) {
             const Record& rec = survey.records[i].second;
             Record* old = before[i];
-            if (!old || !kept[i] || old->signature != rec.signature || old->area != rec.area) rects.push_back(rec.area);
-            if (old && kept[i] && old->signature == rec.signature && old->area == rec.area) {
+            if (same[i]) {
                 old->area = {};  // unchanged
                 drawn_[i].unchanged = true;
+                continue;
+            }
+            // A pixel inside the solid inside of both frames showed the same colour over
+            // whatever was under it and shows it still; what is over it damages on its own.
+            const Rect sameInside =
+                old && kept[i] && old->interiorRgb == rec.interiorRgb ? old->interior.intersect(rec.interior) : Rect{};
+            if (!sameInside.empty()) {
+                outside.clear();
+                subtractRect(rec.area, sameInside, outside);
+                for (const Rect& r : outside) damageUnder(r, i, false);
+                outside.clear();
+                subtractRect(old->area, sameInside, outside);
+                for (const Rect& r : outside) damageUnder(r, old->order, true);
+                old->area = {};
+            } else {
+                damageUnder(rec.area, i, false);
             }
         }
         // What is left of the last frame went away, changed or moved: its old place is damaged.
         for (auto& [key, old] : last_)
-            if (!old.area.empty()) rects.push_back(old.area);
+            if (!old.area.empty()) damageUnder(old.area, old.order, true);
         damage.areas = merge(std::move(rects), kMaxAreas);
         double drawn = 0;
         for (auto& r : damage.areas) drawn += area(r);
@@ -270,6 +339,24 @@ std::vector<Rect> DamageTracker::merge(std::vector<Rect> rects, std::size_t maxA
     auto waste = [](const Rect& a, const Rect& b) {
         return area(a.unite(b)) - area(a) - area(b) + area(a.intersect(b));
     };
+    // Overlapping rectangles become one where their union costs little more than they do; a
+    // wide band crossed by a tall box instead keeps the band, and the box loses what the band
+    // holds. The steps are bounded: past them, overlapping rectangles simply join.
+    int steps = 0;
+    for (bool overlapped = true; overlapped && steps < kMostSplits; ++steps) {
+        overlapped = false;
+        for (std::size_t i = 0; i < rects.size() && !overlapped; ++i)
+            for (std::size_t j = i + 1; j < rects.size() && !overlapped; ++j) {
+                if (!rects[i].intersects(rects[j])) continue;
+                overlapped = true;
+                const double covered = area(rects[i]) + area(rects[j]) - area(rects[i].intersect(rects[j]));
+                const Rect both = rects[i].unite(rects[j]);
+                const Rect keep = rects[i], cut = rects[j];
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                if (area(both) - covered <= kSplitWaste * covered) rects[i] = both;
+                else subtractRect(cut, keep, rects);
+            }
+    }
     bool changed = true;
     while (changed) {
         changed = false;

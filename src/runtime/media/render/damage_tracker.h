@@ -5,8 +5,9 @@
 // signature of everything that decides its pixels (its own changes, its device transform,
 // the opacity, group and mask context above it). An object whose signature or area differs
 // from the last frame, one that appeared and one that went away damage their old and new
-// areas. So do objects whose drawing order changed against the others: of the objects in
-// both frames, all but a longest run that kept its order. The damaged areas are merged
+// areas, less the solid inside of a shape that shows the same colour there in both frames
+// (solid_interior.h). So do objects whose drawing order changed against the others: of the
+// objects in both frames, all but a longest run that kept its order. The damaged areas are merged
 // into a few rectangles. The survey also finds the topmost opaque picture that hides all that
 // is to be drawn, so that nothing under it is painted.
 
@@ -18,6 +19,7 @@
 
 #include "runtime/base/geometry.h"
 #include "runtime/media/render/draw_rules.h"
+#include "runtime/media/render/solid_interior.h"
 
 namespace rt {
 
@@ -87,6 +89,13 @@ private:
         std::size_t order = 0;  // place in the frame's drawing order
         Rect cover;             // the pixels it makes opaque, if any
         bool plain = false;
+        // Pixels that show one opaque colour of its own wherever it stands (a solid inside
+        // drawn as it is), and that colour; none when empty.
+        Rect interior;
+        std::uint32_t interiorRgb = 0;
+        // Pixels it makes opaque with a fill of its own (a gradient's too): while it stays,
+        // they hide what changes under it.
+        Rect hiding;
     };
     struct Survey;
     // Which of this frame's objects (with their last-frame records, null for new ones)
@@ -95,6 +104,7 @@ private:
 
     std::unordered_map<const DisplayObject*, Record> last_;
     std::vector<Drawn> drawn_;
+    SolidInteriors interiors_;
     bool primed_ = false;
 };
 

@@ -8,6 +8,8 @@
 #include "runtime/media/render/cairo_util.h"
 #include "runtime/media/render/damage_tracker.h"
 #include "runtime/media/render/draw_rules.h"
+#include "runtime/media/render/kept_cover.h"
+#include "runtime/media/render/kept_pictures.h"
 #include "runtime/media/render/pixel_copy.h"
 #include "runtime/media/render/shape_pictures.h"
 #include "runtime/media/render/stage_drawing.h"
@@ -25,6 +27,8 @@ struct Renderer::Impl {
     bool keepShapePictures = true;
     Backdrop backdrop;
     bool keepBackdrop = true;
+    KeptPictures keptPictures;
+    bool keepKeptPictures = true;
     StageDrawing stageDrawing;
     Stats stats;
     // What the last frame was drawn with: a change of any of them needs a full frame.
@@ -69,6 +73,11 @@ void Renderer::setBackdrop(bool on) {
     if (!on) impl_->backdrop.forget();
 }
 bool Renderer::backdrop() const { return impl_->keepBackdrop; }
+void Renderer::setKeptPictures(bool on) {
+    impl_->keepKeptPictures = on;
+    if (!on) impl_->keptPictures.clear();
+}
+bool Renderer::keptPictures() const { return impl_->keepKeptPictures; }
 void Renderer::setStageScale(double scale) { impl_->stageScale = std::isfinite(scale) && scale > 0 ? scale : 1; }
 double Renderer::stageScale() const { return impl_->stageScale; }
 Renderer::Stats Renderer::lastStats() const { return impl_->stats; }
@@ -142,11 +151,13 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
         target.height = h;
         target.stride = w * 4;
         target.opaque = false;
-        target.data.assign(static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(h), 0);
+        clearedPixels(target.data, static_cast<std::size_t>(target.stride) * static_cast<std::size_t>(h));
     }
     d.stats = {};
     d.shapePictures.takeCounts();  // counts of this frame only
     d.shapePictures.nextDrawing();
+    d.keptPictures.takeCounts();
+    d.keptPictures.nextDrawing();
     if (w == 0 || h == 0) return;
 
     MaskSet masks;
@@ -204,6 +215,11 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
         }
         return;
     }
+    TreePainter::Options options{
+        d.quality, &masks, stageToDevice, nullptr, {}, nullptr, d.keepShapePictures ? &d.shapePictures : nullptr};
+    options.keptPictures = d.keepKeptPictures ? &d.keptPictures : nullptr;
+    // The areas an object kept as a picture hides all under are drawn apart, from it on.
+    const KeptCover keptCover = damage.full ? KeptCover{} : takeKeptCover(damage.areas, tops, options);
     // Where drawing starts: after the still back of the stage when its kept picture is
     // laid down, or at an opaque picture that hides all that is drawn.
     const DisplayObject* startAt = damage.occluder;
@@ -213,13 +229,13 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
         double drawnPixels = damage.full ? double(w) * double(h) : 0;
         for (auto& r : damage.areas) drawnPixels += r.width * r.height;
         std::size_t count = d.backdrop.usableFor(drawn, setting);
-        if (const std::size_t worth = Backdrop::worthMaking(drawn, drawnPixels, setting); worth > count) {
+        if (const std::size_t worth = d.backdrop.worthMaking(drawn, drawnPixels, setting, count); worth > count) {
             d.drawBackdrop(masks, stageToDevice, tops, d.backdrop.make(drawn, worth, setting),
                            worth < drawn.size() ? drawn[worth].object : nullptr);
             count = worth;
             d.stats.backdropMade = true;
         }
-        if (count > 0) {
+        if (count > 0 && (damage.full || !damage.areas.empty())) {
             d.backdrop.copyInto(target, damage.full ? std::vector<Rect>{} : damage.areas);
             fromBackdrop = true;
             everythingInBackdrop = count == drawn.size();
@@ -237,12 +253,17 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
     }
     // Under an opaque picture that covers all that is drawn, nothing needs painting.
     if (!damage.occluder && !fromBackdrop) paintBackground(cr.get(), d.background);
-    if (!everythingInBackdrop) {
-        TreePainter painter(
-            cr.get(), {d.quality, &masks, stageToDevice, nullptr, damage.full ? std::vector<Rect>{} : damage.areas,
-                       startAt, d.keepShapePictures ? &d.shapePictures : nullptr});
+    if (!everythingInBackdrop && (damage.full || !damage.areas.empty())) {
+        TreePainter::Options main = options;
+        main.areas = damage.full ? std::vector<Rect>{} : damage.areas;
+        main.firstDrawn = startAt;
+        TreePainter painter(cr.get(), std::move(main));
         for (auto& [top, device] : tops) painter.draw(*top, device);
     }
+    drawKeptCover(cr.get(), keptCover, tops, options);
+    const KeptPictures::Counts kept = d.keptPictures.takeCounts();
+    d.stats.keptPicturesReused = kept.reused;
+    d.stats.keptPicturesMade = kept.made;
     const ShapePictures::Counts pictures = d.shapePictures.takeCounts();
     d.stats.shapePicturesReused = pictures.reused;
     d.stats.shapePicturesMade = pictures.made;
@@ -257,6 +278,8 @@ void Renderer::renderStage(Stage& stage, PixelImage& target) {
     if (damage.full) {
         d.stats.pixelsDrawn = std::int64_t(w) * h;
     } else {
+        for (auto& r : keptCover.areas) d.stats.keptCoverPixels += std::int64_t(r.width) * std::int64_t(r.height);
+        damage.areas.insert(damage.areas.end(), keptCover.areas.begin(), keptCover.areas.end());
         for (auto& r : damage.areas) d.stats.pixelsDrawn += std::int64_t(r.width) * std::int64_t(r.height);
         d.stats.areas = std::move(damage.areas);
     }

@@ -94,6 +94,11 @@ public:
     // unless set; only with incremental drawing.
     void setBackdrop(bool on);
     bool backdrop() const;
+    // Pictures of objects that asked to be kept as one (DisplayObject::setKeptAsPicture;
+    // docs/rendering.md). On unless set; off, such objects are drawn plainly, still on whole
+    // pixels.
+    void setKeptPictures(bool on);
+    bool keptPictures() const;
     // What the stage shows where nothing is drawn: premultiplied 0xAARRGGBB, opaque white
     // unless set. Snapshots start transparent whatever this is.
     void setBackground(std::uint32_t argb);
@@ -121,6 +126,10 @@ public:
         bool fromBackdrop = false, backdropMade = false;
         // The frame began as a copy of the picture drawStageInto() last drew.
         bool fromStageDrawing = false;
+        // Objects kept as pictures laid down from them, and pictures of them made.
+        int keptPicturesReused = 0, keptPicturesMade = 0;
+        // Pixels drawn starting with an object kept as a picture that hides all under them.
+        std::int64_t keptCoverPixels = 0;
     };
     Stats lastStats() const;
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "runtime/base/large_pages.h"
 #include "runtime/media/render/cairo_util.h"
 #include "runtime/media/render/draw_rules.h"
 
@@ -120,10 +122,21 @@ bool setPaintedGradient(cairo_t* cr, const ShapePath& path, cairo_pattern_t* gra
     const int width = int(box.width), height = int(box.height);
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
     if (stride <= 0) return false;
-    thread_local std::vector<unsigned char> scratch;
+    // Its memory is neither cleared (nothing reads what was there) nor touched before it has
+    // been given large pages.
+    struct Scratch {
+        std::unique_ptr<std::uint8_t[]> data;
+        std::size_t bytes = 0;
+    };
+    thread_local Scratch scratch;
     const std::size_t bytes = std::size_t(stride) * std::size_t(height);
-    if (scratch.size() < bytes) scratch.resize(bytes);
-    picture.reset(cairo_image_surface_create_for_data(scratch.data(), CAIRO_FORMAT_ARGB32, width, height, stride));
+    if (scratch.bytes < bytes) {
+        scratch.data.reset();
+        scratch.data = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+        scratch.bytes = bytes;
+        adviseLargePages(scratch.data.get(), bytes);
+    }
+    picture.reset(cairo_image_surface_create_for_data(scratch.data.get(), CAIRO_FORMAT_ARGB32, width, height, stride));
     if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) return false;
     {
         cairo::Context pc(cairo_create(picture.get()));

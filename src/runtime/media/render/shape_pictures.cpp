@@ -83,6 +83,8 @@ bool ShapePictures::draw(cairo_t* cr, const ShapeData& data, const Matrix& m, do
             seen_[key.value()] = drawing_;
             return false;
         }
+        // Another piece of the same drawing (a shape drawn area by area) is not a second drawing.
+        if (seen->second == drawing_) return false;
         seen_.erase(seen);
         evictFor(bytes);
         cairo::Surface picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(bounds.width),

@@ -9,6 +9,7 @@
 #include "runtime/display/text_box.h"
 #include "runtime/display/video_surface.h"
 #include "runtime/media/render/cairo_util.h"
+#include "runtime/media/render/kept_pictures.h"
 #include "runtime/media/render/shape_painter.h"
 #include "runtime/media/render/shape_pictures.h"
 #include "runtime/media/text/text_engine.h"
@@ -25,6 +26,11 @@ bool hiddenInTree(const DisplayObject& object, const DisplayObject* top) {
         if (!o->visible()) return true;
     }
     return false;
+}
+
+// A shape of one filled path and no stroke.
+bool oneFill(const ShapeData& data) {
+    return data.paths.size() == 1 && data.paths[0].stroke.width <= 0 && data.paths[0].fill.kind != Fill::Kind::None;
 }
 
 // Clips to a device rectangle grown to whole pixels (cheap for Cairo, and exact).
@@ -68,13 +74,27 @@ bool TreePainter::maskInProgress(const DisplayObject* mask) const {
 
 Matrix TreePainter::maskDevice(const DisplayObject& mask) const { return options_.stageToDevice * mask.globalMatrix(); }
 
-void TreePainter::draw(const DisplayObject& object, const Matrix& device, double alpha) {
+void TreePainter::draw(const DisplayObject& object, const Matrix& given, double alpha) {
     if (stopped_) return;
+    const Matrix device = object.keptAsPicture() ? wholePixelOffset(given) : given;
     if (&object == options_.stopAt) {
         stopped_ = true;
         return;
     }
-    if (skipping_ && !leadsToFirstDrawn(object)) return;
+    if (skipping_) {
+        if (!leadsToFirstDrawn(object)) return;
+        if (skipping_) {
+            // Above the first drawn object: once this subtree is done, the first drawn object
+            // is behind, even when the subtree is outside the areas and draws nothing.
+            drawObject(object, device, alpha);
+            skipping_ = false;
+            return;
+        }
+    }
+    drawObject(object, device, alpha);
+}
+
+void TreePainter::drawObject(const DisplayObject& object, const Matrix& device, double alpha) {
     if (!draws(object, alpha) || !drawableMatrix(device)) return;
     alpha *= object.alpha();
     auto mask = object.mask();
@@ -92,6 +112,10 @@ void TreePainter::drawMasked(const DisplayObject& object, const Matrix& device, 
 
     cairo_save(cr_);
     clipToDevice(cr_, area);
+    if (object.keptAsPicture() && drawKept(object, device, alpha, area, &mask)) {
+        cairo_restore(cr_);
+        return;
+    }
     if (maskPictureDirectly(object, device, alpha, mask)) {
         cairo_restore(cr_);
         return;
@@ -213,6 +237,15 @@ void TreePainter::drawContent(const DisplayObject& object, const Matrix& device,
         int drawing = 0;
         for (auto& child : c->children()) drawing += draws(*child, 1) ? 1 : 0;
         if (drawing == 0) return;
+        if (object.keptAsPicture() && alpha >= 1) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            cairo_save(cr_);
+            cairo_identity_matrix(cr_);
+            cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+            cairo_restore(cr_);
+            const bool laid = drawKept(object, device, alpha, Rect{x1, y1, x2 - x1, y2 - y1}, nullptr);
+            if (laid) return;
+        }
         if (alpha >= 1 || drawing == 1) {
             for (auto& child : c->children()) draw(*child, device * child->localMatrix(), alpha);
             return;
@@ -231,8 +264,98 @@ void TreePainter::drawContent(const DisplayObject& object, const Matrix& device,
         cairo_restore(cr_);
         return;
     }
-    if (!inAreas(ownPaintBounds(object, device))) return;
+    const Rect bounds = ownPaintBounds(object, device);
+    if (!inAreas(bounds)) return;
+    if (options_.areas.size() > 1 && dynamic_cast<const Shape*>(&object)) {
+        // Cairo rasterises a shape over the whole extent of a clip of several rectangles;
+        // clipped to one rectangle at a time, it fills only the rows of each.
+        for (const Rect& area : options_.areas) {
+            if (!area.intersects(bounds)) continue;
+            cairo_save(cr_);
+            clipToDevice(cr_, area);
+            drawLeaf(object, device, alpha);
+            cairo_restore(cr_);
+        }
+        return;
+    }
     drawLeaf(object, device, alpha);
+}
+
+std::optional<KeptPictures::Placed> TreePainter::keptPicture(const DisplayObject& object, const Matrix& device,
+                                                             const Rect& needed, const Rect& whole) {
+    Options inner = options_;
+    inner.areas.clear();
+    inner.firstDrawn = nullptr;
+    inner.stopAt = nullptr;
+    inner.top = &object;
+    inner.keptPictures = nullptr;  // one inside another is drawn plainly into it
+    return options_.keptPictures->picture(
+        object, device, needed, whole, int(options_.quality), [&](cairo_t* cr, const Matrix& at) {
+            cairo_set_antialias(cr, cairo_get_antialias(cr_));
+            // The picture's pixels are those of the device less the picture's place.
+            inner.stageToDevice = Matrix::translation(at.tx - device.tx, at.ty - device.ty) * options_.stageToDevice;
+            TreePainter painter(cr, inner);
+            for (auto& child : object.asContainer()->children()) painter.draw(*child, at * child->localMatrix(), 1);
+        });
+}
+
+std::vector<Rect> TreePainter::keptCover(const DisplayObject& object, const Matrix& device) {
+    if (!options_.keptPictures || !object.asContainer() || !drawableMatrix(device)) return {};
+    if (!draws(object, 1) || object.alpha() < 1 || !object.mask() || maskInProgress(object.mask().get())) return {};
+    for (const DisplayObject* p = object.parent(); p; p = p->parent())
+        if (!p->visible() || p->alpha() < 1 || p->mask()) return {};
+    const DisplayObject& mask = *object.mask();
+    Matrix shapeDevice;
+    const Shape* sheet = soleMaskShape(mask, shapeDevice);
+    const Matrix md = maskDevice(mask);
+    if (!sheet || hiddenInTree(mask, options_.top) || !drawableMatrix(md)) return {};
+    const Rect whole = subtreePaintBounds(object, device, *options_.masks);
+    const Rect area = whole.intersect(subtreePaintBounds(mask, md, *options_.masks, true));
+    const auto placed = keptPicture(object, device, area, whole);
+    // Where the shape covers wholly and the picture is opaque, the picture replaces what is under it.
+    if (!placed || placed->opaqueRect.empty()) return {};
+    std::vector<Rect> out;
+    for (const Rect& r : options_.keptPictures->wholeCover(sheet->data(), shapeDevice, cairo_get_antialias(cr_)))
+        if (Rect in = r.intersect(placed->opaqueRect); !in.empty()) out.push_back(in);
+    return out;
+}
+
+bool TreePainter::drawKept(const DisplayObject& object, const Matrix& device, double alpha, const Rect& needed,
+                           const DisplayObject* mask) {
+    if (!options_.keptPictures || alpha < 1 || !object.asContainer()) return false;
+    const Rect whole = subtreePaintBounds(object, device, *options_.masks);
+    if (!inAreas(whole.intersect(needed))) return true;
+    const auto placed = keptPicture(object, device, needed, whole);
+    if (!placed) return false;
+    cairo::Surface surface = cairo::wrapForReading(*placed->picture);
+    if (!surface) return false;
+    cairo::Pattern picture(cairo_pattern_create_for_surface(surface.get()));
+    cairo_matrix_t toPicture;
+    cairo_matrix_init_translate(&toPicture, -placed->x, -placed->y);
+    cairo_pattern_set_matrix(picture.get(), &toPicture);
+    cairo_pattern_set_filter(picture.get(), CAIRO_FILTER_NEAREST);
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo::deviceRectangle(cr_, placed->deviceRect());
+    cairo_clip(cr_);
+    cairo_set_source(cr_, picture.get());
+    Matrix shapeDevice;
+    const Shape* sheet = mask ? soleMaskShape(*mask, shapeDevice) : nullptr;
+    // Laid down part after part through the shape, a picture is laid down through the
+    // shape's coverage when it is opaque, and whatever it holds when the shape is one fill.
+    if (sheet && !placed->opaque && !oneFill(sheet->data())) sheet = nullptr;
+    if (!mask) {
+        cairo_paint(cr_);
+    } else if (sheet) {
+        paintSourceThroughShape(cr_, sheet->data(), shapeDevice);
+    } else {
+        cairo_pattern_t* coverage = maskPattern(*mask);
+        cairo_set_source(cr_, picture.get());
+        cairo_mask(cr_, coverage);
+        cairo_pattern_destroy(coverage);
+    }
+    cairo_restore(cr_);
+    return true;
 }
 
 void TreePainter::drawLeaf(const DisplayObject& object, const Matrix& device, double alpha) {

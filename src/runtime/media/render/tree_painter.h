@@ -5,11 +5,13 @@
 
 #include <cairo.h>
 
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "runtime/base/geometry.h"
 #include "runtime/media/render/draw_rules.h"
+#include "runtime/media/render/kept_pictures.h"
 #include "runtime/media/render/renderer.h"
 
 namespace rt {
@@ -40,6 +42,9 @@ public:
         // Drawing stops where it reaches this object (not drawn, nor anything after it). It
         // must have no group or mask above it. None: everything is drawn.
         const DisplayObject* stopAt = nullptr;
+        // Pictures of objects kept as one picture; none: they are drawn plainly (still on
+        // whole pixels).
+        KeptPictures* keptPictures = nullptr;
     };
 
     TreePainter(cairo_t* cr, Options options);
@@ -48,7 +53,14 @@ public:
     // top of the object's own opacity.
     void draw(const DisplayObject& object, const Matrix& device, double alpha = 1);
 
+    // The device rectangles where `object`, kept as a picture and drawn at `device`, hides
+    // all that is drawn before it: its picture (made ready now) is opaque, it is laid down
+    // through one plain shape as its mask, and nothing above it is faded, grouped or masked.
+    // Empty when there are none.
+    std::vector<Rect> keptCover(const DisplayObject& object, const Matrix& device);
+
 private:
+    void drawObject(const DisplayObject& object, const Matrix& device, double alpha);
     void drawMasked(const DisplayObject& object, const Matrix& device, double alpha);
     // Draws a masked object that is one picture straight through the mask; false when it is
     // more than that.
@@ -57,6 +69,12 @@ private:
     cairo_filter_t pictureFilter(bool smoothing) const;
     const Shape* soleMaskShape(const DisplayObject& mask, Matrix& device) const;
     void drawContent(const DisplayObject& object, const Matrix& device, double alpha);
+    // Lays an object kept as a picture down from its picture within `needed`, through `mask`
+    // when there is one; false when it has none (it is then drawn plainly).
+    bool drawKept(const DisplayObject& object, const Matrix& device, double alpha, const Rect& needed,
+                  const DisplayObject* mask);
+    std::optional<KeptPictures::Placed> keptPicture(const DisplayObject& object, const Matrix& device,
+                                                    const Rect& needed, const Rect& whole);
     void drawLeaf(const DisplayObject& object, const Matrix& device, double alpha);
     void drawPicture(const PixelImage& image, const Matrix& device, bool smoothing, double alpha);
     // Where the object (and its subtree) covers, opaque, for a mask.

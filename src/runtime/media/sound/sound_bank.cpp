@@ -178,8 +178,9 @@ std::size_t SoundBank::decodedBytes() const {
     return total;
 }
 
-void SoundBank::Shared::trim() {
-    if (budget == 0) return;
+void SoundBank::trimTo(std::size_t bytes) { shared_->trimTo(bytes); }
+
+void SoundBank::Shared::trimTo(std::size_t most) {
     std::erase_if(pins, [](const Pin& p) {
         auto flag = p.cancelled.lock();
         return !flag || flag->load();
@@ -189,7 +190,7 @@ void SoundBank::Shared::trim() {
     std::size_t total = 0;
     for (const auto& [name, e] : entries)
         if (e.sound) total += e.sound->bytes();
-    while (total > budget) {
+    while (total > most) {
         auto oldest = entries.end();
         for (auto it = entries.begin(); it != entries.end(); ++it) {
             const Entry& e = it->second;

@@ -89,6 +89,9 @@ public:
     void clear();
     // At most this many bytes of decoded sound are kept (0: no limit, the default).
     void setBudget(std::size_t bytes);
+    // Once, down to at most `bytes` (or as near as the sounds that are playing or held by a
+    // preload allow), the sounds used longest ago going first; the budget stays as it is.
+    void trimTo(std::size_t bytes);
     std::size_t decodedBytes() const;
     const std::filesystem::path& folder() const { return folder_; }
 
@@ -115,7 +118,10 @@ private:
         std::size_t budget = 0;
         std::atomic<bool> quitting{false};
         // Drops the sounds used longest ago while more than the budget is decoded.
-        void trim();
+        void trim() {
+            if (budget != 0) trimTo(budget);
+        }
+        void trimTo(std::size_t most);
     };
 
     static Entry load(const std::filesystem::path& folder, const std::string& name);
