@@ -12,7 +12,8 @@
 // (taskset -c N); on a shared machine the cpu_ counters (the app thread's processor time) say
 // what the frames cost when the core was not theirs alone. STORYBOOK_BENCH_NO_BACKDROP=1 draws
 // without the kept picture of the stage's still back, STORYBOOK_BENCH_NO_SHAPE_PICTURES=1
-// without the shapes' kept pictures, for comparisons in the same build.
+// without the shapes' kept pictures, STORYBOOK_BENCH_TURN_WHOLE=1 with a turn's destination
+// drawn whole in the frame that starts the turn, for comparisons in the same build.
 // Reads the build's install folder (build/install, next to build/bench/).
 
 #include <benchmark/benchmark.h>
@@ -241,6 +242,7 @@ private:
         if (std::getenv("STORYBOOK_BENCH_NO_BACKDROP")) {
             if (auto* renderer = appPlatform::get().renderer) renderer->setBackdrop(false);
         }
+        pageTurner::destinationInParts = std::getenv("STORYBOOK_BENCH_TURN_WHOLE") == nullptr;
         if (std::getenv("STORYBOOK_BENCH_NO_SHAPE_PICTURES")) {
             if (auto* renderer = appPlatform::get().renderer) renderer->setShapePictures(false);
         }

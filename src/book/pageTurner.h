@@ -8,15 +8,19 @@
 // The animation is authored: frame 1 idle, "turnLeft" (2 to 11) forward, "turnRight" (12 to
 // 20) backward. Its frame scripts slide the mask sheet "maskobj" cell by cell, stretch the
 // mask and the leaf to the screen, play the effects and run the sparkle burst of a turn made
-// by opening the cover. The turner holds no timers or listeners: everything it does runs in
-// its own frame scripts, which go with it.
+// by opening the cover. Everything a turn does runs in the turner's own frame scripts, which go
+// with it. While it is on the stage and no turn runs, a frame listener makes the turn's two
+// screen-sized pictures a part a frame until they are whole, so that the first turn does not
+// take their memory in the frame that starts it.
 
 #include <array>
 #include <memory>
 #include <string>
 
 #include "appbase/classFields.h"
+#include "book/pageTurnDestination.h"
 #include "runtime/display/clip.h"
+#include "runtime/display/listener_handle.h"
 
 namespace rt {
 struct PixelImage;
@@ -64,11 +68,19 @@ public:
     void pause(bool paused);
 
     bool animating() const { return b_Animating; }
+    // The pictures kept for the next turn; null before they are made.
+    std::array<const rt::PixelImage*, 2> keptPictures() const { return {spareLeaving_.get(), spareReaching_.get()}; }
     int direction() const { return turnDirection; }
     const std::string& destination() const { return destFrame; }
     // The picture of the page being left and of the destination, while a turn runs.
     const std::shared_ptr<rt::PixelImage>& leavingImage() const { return leaving_; }
     const std::shared_ptr<rt::PixelImage>& destinationImage() const { return reaching_; }
+    // The destination is drawn over the turn's first frames, each drawing the columns the
+    // leaf uncovers (pageTurnDestination); off, it is drawn whole when the turn starts (for
+    // comparisons: the frames are the same either way).
+    static inline bool destinationInParts = true;
+    // The destination is still being drawn in parts.
+    bool drawingDestination() const { return destinationParts_.active(); }
 
     STORYBOOK_PAGE_TURNER_CLASS_FIELDS(STORYBOOK_DECLARE_CLASS_FIELD)
     static void resetClassState(){STORYBOOK_PAGE_TURNER_CLASS_FIELDS(STORYBOOK_RESET_CLASS_FIELD)}
@@ -79,13 +91,22 @@ public:
     std::string destFrame;
     int turnDirection = forward;
 
+protected:
+    void addedToStage() override;
+    void removedFromStage() override;
+
 private:
     void onFrame(int frame);
+    void prepareKeptPictures();
     void stretchToScreen(bool withLeaf);
     void restSparkles();
     std::shared_ptr<rt::PixelImage> shownPicture(rt::Clip& scene);
     std::shared_ptr<rt::PixelImage> drawScene(rt::Clip& scene, std::shared_ptr<rt::PixelImage>& spare) const;
     void releaseImages();
+    // The columns of the screen (x from, to) where the destination can show on the frame
+    // whose sheet position is set.
+    std::pair<double, double> destinationColumns() const;
+    void drawDestinationPart();
 
     // This turn was started with the cover-opening sparkles.
     bool sparkleTurn_ = false;
@@ -94,4 +115,6 @@ private:
     // The screen-sized pictures of the last turn, kept for the next one.
     std::shared_ptr<rt::PixelImage> spareLeaving_;
     std::shared_ptr<rt::PixelImage> spareReaching_;
+    pageTurnDestination destinationParts_;
+    rt::FrameListenerHandle preparing_;
 };

@@ -1,6 +1,6 @@
 // The page turner's two pictures: the page being left is the picture the display shows, and
-// both pictures are kept from turn to turn, unless someone still holds them, and take the
-// screen's new size.
+// both pictures are made ahead while no turn runs, kept from turn to turn, unless someone
+// still holds them, and take the screen's new size.
 
 #include "book/pageTurner.h"
 #include "book_controls_support.h"
@@ -45,6 +45,26 @@ TEST_F(TurnPictures, TheLeftPageIsTheShownPictureAndBothPicturesAreKept) {
     EXPECT_EQ(turner->destinationImage().get(), reaching);
     EXPECT_TRUE(rt::test::imagesMatch(*turner->leavingImage(), shownOnPage2, {0, 0.0}));
     EXPECT_EQ(turner->destinationImage()->pixel(100, 100), shown.pixel(100, 100));
+    frames(30);
+}
+
+TEST_F(TurnPictures, ThePicturesAreMadeAheadWhileNoTurnRuns) {
+    // A part a frame: neither is whole after a few frames; both within a second or two.
+    frames(3);
+    for (const rt::PixelImage* kept : turner->keptPictures()) EXPECT_TRUE(!kept || kept->width == 0);
+    frames(40);
+    const auto kept = turner->keptPictures();
+    for (const rt::PixelImage* p : kept) {
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->width, width);
+        EXPECT_EQ(p->height, height);
+    }
+    // The first turn takes them.
+    const rt::PixelImage shown = picture;
+    ASSERT_TRUE(turner->turnPage(pageTurner::forward, 1, "2"));
+    EXPECT_EQ(turner->leavingImage().get(), kept[0]);
+    EXPECT_EQ(turner->destinationImage().get(), kept[1]);
+    EXPECT_TRUE(rt::test::imagesMatch(*turner->leavingImage(), shown, {0, 0.0}));
     frames(30);
 }
 

@@ -31,6 +31,7 @@ public:
 
 class PageTurning : public BookControlsTest {
 protected:
+    void TearDown() override { pageTurner::destinationInParts = true; }
     // Opens the book on `frame` and records, for each picture drawn, what the turner shows.
     void open(const std::string& name = "book", int frame = 1) {
         book = openBook(name, frame);
@@ -88,6 +89,10 @@ std::vector<int> range(int first, int last) {
 }
 
 TEST_F(PageTurning, ATurnDrawsBothPagesPlaysItsFramesAndEndsOnTheDestination) {
+    // Both pictures whole as the turn starts (the way a window of another scale is drawn);
+    // drawn in parts as the leaf uncovers it, the destination is checked frame by frame
+    // (page_turn_in_parts_test.cpp).
+    pageTurner::destinationInParts = false;
     struct Case {
         const char* what;
         const char* bookToPlay;

@@ -44,6 +44,9 @@ struct Renderer::Impl {
         cairo_set_antialias(cr, quality == RenderQuality::High ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_FAST);
     }
     // The background and the stage's objects before `stopAt` (all when none), whole.
+    // The trees over the background within `areas` of `into` (of the stage's size) only.
+    void drawPart(const std::vector<DamageTracker::Top>& tops, const MaskSet& masks, const Matrix& stageToDevice,
+                  PixelImage& into, const std::vector<Rect>& areas);
     void drawBackdrop(const MaskSet& masks, const Matrix& stageToDevice, const std::vector<DamageTracker::Top>& tops,
                       PixelImage& into, const DisplayObject* stopAt);
 };
@@ -344,6 +347,58 @@ void Renderer::drawStageInto(Stage& stage, const std::shared_ptr<PixelImage>& in
                                                {stage.overlay().get(), stage.overlay()->localMatrix()}};
     impl_->stageDrawing.remember(into, DamageTracker::survey(tops, masks, Matrix{}, into->width, into->height),
                                  {into->width, into->height, impl_->quality, impl_->background, 1});
+}
+
+void Renderer::Impl::drawPart(const std::vector<DamageTracker::Top>& tops, const MaskSet& masks,
+                              const Matrix& stageToDevice, PixelImage& into, const std::vector<Rect>& areas) {
+    if (areas.empty()) return;
+    cairo::Surface surface = cairo::wrap(into);
+    if (!surface) return;
+    cairo::Context cr(cairo_create(surface.get()));
+    prepare(cr.get());
+    for (const Rect& r : areas) cairo_rectangle(cr.get(), r.x, r.y, r.width, r.height);
+    cairo_clip(cr.get());
+    paintBackground(cr.get(), background);
+    shapePictures.nextDrawing();
+    TreePainter painter(cr.get(), {quality, &masks, stageToDevice, nullptr, areas, nullptr,
+                                   keepShapePictures ? &shapePictures : nullptr});
+    for (auto& [top, device] : tops) painter.draw(*top, device);
+    cr.reset();
+    cairo_surface_flush(surface.get());
+    into.opaque = (background >> 24) == 0xff;
+}
+
+std::vector<DamageTracker::Drawn> Renderer::surveyStage(Stage& stage) const {
+    MaskSet masks;
+    collectMasks(*stage.root(), masks);
+    collectMasks(*stage.overlay(), masks);
+    const std::vector<DamageTracker::Top> tops{{stage.root().get(), stage.root()->localMatrix()},
+                                               {stage.overlay().get(), stage.overlay()->localMatrix()}};
+    return DamageTracker::survey(tops, masks, Matrix{}, std::max(0, stage.width()), std::max(0, stage.height()));
+}
+
+void Renderer::drawStagePart(Stage& stage, PixelImage& into, const std::vector<Rect>& areas) {
+    shape(into, std::max(0, stage.width()), std::max(0, stage.height()));
+    MaskSet masks;
+    collectMasks(*stage.root(), masks);
+    collectMasks(*stage.overlay(), masks);
+    impl_->drawPart(
+        {{stage.root().get(), stage.root()->localMatrix()}, {stage.overlay().get(), stage.overlay()->localMatrix()}},
+        masks, Matrix{}, into, areas);
+}
+
+void Renderer::drawTreesPart(const std::vector<DamageTracker::Top>& trees, const Matrix& placing, PixelImage& into,
+                             const std::vector<Rect>& areas) {
+    MaskSet masks;
+    for (auto& [tree, device] : trees) collectMasks(*tree, masks);
+    impl_->drawPart(trees, masks, placing, into, areas);
+}
+
+void Renderer::rememberStageDrawing(const std::shared_ptr<PixelImage>& picture,
+                                    std::vector<DamageTracker::Drawn> objects) {
+    if (!picture) return;
+    impl_->stageDrawing.remember(picture, std::move(objects),
+                                 {picture->width, picture->height, impl_->quality, impl_->background, 1});
 }
 
 bool Renderer::copyLastFrame(PixelImage& into) const {

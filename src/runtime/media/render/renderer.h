@@ -9,6 +9,7 @@
 
 #include "runtime/base/geometry.h"
 #include "runtime/display/pixel_image.h"
+#include "runtime/media/render/damage_tracker.h"
 
 namespace rt {
 
@@ -50,6 +51,22 @@ public:
     // picture as drawn while it holds it; the renderer holds it weakly, until such a frame
     // or the next call.
     void drawStageInto(Stage& stage, const std::shared_ptr<PixelImage>& into);
+
+    // drawStageInto() in parts, for a picture drawn over several frames (a page turn's
+    // destination, whose page stands on the stage only for the moment it is entered). What
+    // the stage would draw now, in drawing order with each object's device area:
+    std::vector<DamageTracker::Drawn> surveyStage(Stage& stage) const;
+    // The stage drawn over the background within `areas` of `into` only, the rest left as it
+    // is; `into` first takes the stage's size (its pixels undefined where it had to change).
+    void drawStagePart(Stage& stage, PixelImage& into, const std::vector<Rect>& areas);
+    // The same for trees that have left the stage, as they stood on it: each with its device
+    // transform then, and `placing`, the device transform of the container they stood in
+    // (which places their masks). Nothing else on the stage may have drawn within `areas`.
+    void drawTreesPart(const std::vector<DamageTracker::Top>& trees, const Matrix& placing, PixelImage& into,
+                       const std::vector<Rect>& areas);
+    // Remembers a picture drawn in parts, once it is whole, as drawStageInto() with a
+    // shared_ptr does, with the survey taken while the stage stood as drawn.
+    void rememberStageDrawing(const std::shared_ptr<PixelImage>& picture, std::vector<DamageTracker::Drawn> objects);
 
     // Copies the picture the last renderStage() drew into `into` (its memory kept when it
     // fits): what the display shows now. false when nothing has been drawn. The picture given
