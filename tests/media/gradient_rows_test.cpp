@@ -49,8 +49,7 @@ PixelImage plainCairo(const Fill& fill, const Matrix& m, const std::vector<Rect>
     cairo_matrix_t cm;
     cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
     cairo_set_matrix(cr.get(), &cm);
-    for (std::size_t i = 0; i < band.size(); ++i)
-        (i ? cairo_line_to : cairo_move_to)(cr.get(), band[i].x, band[i].y);
+    for (std::size_t i = 0; i < band.size(); ++i) (i ? cairo_line_to : cairo_move_to)(cr.get(), band[i].x, band[i].y);
     cairo_close_path(cr.get());
     cairo_pattern_t* gradient = cairo_pattern_create_linear(fill.from.x, fill.from.y, fill.to.x, fill.to.y);
     for (const auto& s : fill.stops)
@@ -71,8 +70,8 @@ TEST(GradientRows, TallGradientFillsLookAsFilledDirectly) {
     const Fill tilted = Fill::linear({60, 0}, {180, 40}, shade);
     const Fill down = Fill::linear({0, 0}, {0, 480}, shade);
     const Matrix stretched{4.8, 0, 0, 4.2667, 0, 0};  // the screen's stretch at 1536 x 2048
-    const Matrix turned{0, 4, -2, 0, 1000, 0};  // a quarter turn: across becomes down
-    const Matrix sheared{2, 0, 0.05, 2, 0, 0};  // rows slowly climb the gradient
+    const Matrix turned{0, 4, -2, 0, 1000, 0};        // a quarter turn: across becomes down
+    const Matrix sheared{2, 0, 0.05, 2, 0, 0};        // rows slowly climb the gradient
     struct Case {
         const char* name;
         const Fill& fill;

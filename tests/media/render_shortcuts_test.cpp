@@ -162,6 +162,43 @@ TEST_F(Shortcuts, AMaskedPictureLooksAsInAGroup) {
     }
 }
 
+// The page turn's sheet slid cell by cell over a screen-sized opaque picture: the pixels the
+// cell covers wholly are copied from the picture, the rest composited through the cell, and
+// every frame is the one drawn through the cell's coverage in a group.
+TEST_F(Shortcuts, APictureThroughTheSlidingTurnSheetLooksAsInAGroup) {
+    makeStage(480, 800);
+    const double positions[] = {0, -510.75, -1020, -1020.4, -1530.5};
+    std::vector<PixelImage> frames[2];
+    for (int grouped = 0; grouped < 2; ++grouped) {
+        root().removeChildren();
+        root().addChild(rectShape(0, 0, 480, 800, 0x2a9d8f));
+        auto holder = std::make_shared<Container>();
+        holder->addChild(std::make_shared<Bitmap>(stripes(480, 800, true)));
+        if (grouped) holder->addChild(rectShape(0, 0, 5, 5, 0x000000, 0));
+        root().addChild(holder);
+        auto sheet = std::make_shared<Container>();
+        sheet->addChild(shapeOf({
+            makePath(geometry::rect(-7.5, -7.5, 495, 815), Fill::solid(0xffffff)),
+            makePath(polyline({{508, -7.5}, {968, -7.5}, {920, 807.5}, {508, 807.5}}, true), Fill::solid(0xffffff)),
+            makePath(polyline({{1016, -7.5}, {1405, -7.5}, {1357, 807.5}, {1016, 807.5}}, true), Fill::solid(0xffffff)),
+            makePath(polyline({{1522, -7.5}, {1839, -7.5}, {1791, 807.5}, {1522, 807.5}}, true), Fill::solid(0xffffff)),
+        }));
+        root().addChild(sheet);
+        holder->setMask(sheet);
+        for (double x : positions) {
+            sheet->setX(x);
+            PixelImage whole;
+            Renderer drawing;
+            drawing.setIncremental(false);
+            drawing.setBackground(renderer.background());
+            drawing.renderStage(*stage, whole);
+            frames[grouped].push_back(std::move(whole));
+        }
+    }
+    for (std::size_t i = 0; i < frames[0].size(); ++i)
+        EXPECT_TRUE(imagesMatch(frames[0][i], frames[1][i], {1, 0.0})) << "sheet at " << positions[i];
+}
+
 }  // namespace
 }  // namespace rt::test
 
