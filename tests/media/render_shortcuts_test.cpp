@@ -162,16 +162,21 @@ TEST_F(Shortcuts, AMaskedPictureLooksAsInAGroup) {
     }
 }
 
-// The page turn's sheet slid cell by cell over a screen-sized opaque picture: the pixels the
-// cell covers wholly are copied from the picture, the rest composited through the cell, and
-// every frame is the one drawn through the cell's coverage in a group.
+// The page turn: its sheet slid cell by cell over a screen-sized opaque picture that lies over
+// another, frame after frame (each redrawing where the cell was and is). The pixels the cell
+// covers wholly are copied from the picture, the rest composited through the cell, and every
+// frame is the one drawn whole through the cell's coverage in a group.
 TEST_F(Shortcuts, APictureThroughTheSlidingTurnSheetLooksAsInAGroup) {
     makeStage(480, 800);
     const double positions[] = {0, -510.75, -1020, -1020.4, -1530.5};
     std::vector<PixelImage> frames[2];
     for (int grouped = 0; grouped < 2; ++grouped) {
         root().removeChildren();
-        root().addChild(rectShape(0, 0, 480, 800, 0x2a9d8f));
+        auto under = pictureOf(480, 800, [](int x, int y) {
+            return opaque(std::uint32_t((y * 3) % 256) << 8 | std::uint32_t((x * 11) % 256));
+        });
+        under->opaque = true;
+        root().addChild(std::make_shared<Bitmap>(under));
         auto holder = std::make_shared<Container>();
         holder->addChild(std::make_shared<Bitmap>(stripes(480, 800, true)));
         if (grouped) holder->addChild(rectShape(0, 0, 5, 5, 0x000000, 0));
@@ -187,6 +192,10 @@ TEST_F(Shortcuts, APictureThroughTheSlidingTurnSheetLooksAsInAGroup) {
         holder->setMask(sheet);
         for (double x : positions) {
             sheet->setX(x);
+            if (!grouped) {
+                frames[0].push_back(render());
+                continue;
+            }
             PixelImage whole;
             Renderer drawing;
             drawing.setIncremental(false);

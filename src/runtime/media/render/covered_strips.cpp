@@ -89,7 +89,8 @@ std::pair<double, double> crossing(const std::vector<Point>& polygon, double y) 
 std::vector<Rect> coveredStrips(const ShapeData& data, const Matrix& m, const Rect& within) {
     std::vector<std::vector<Point>> cells;
     for (const auto& path : data.paths) {
-        const bool fills = path.fill.kind == Fill::Kind::Solid || (path.fill.kind != Fill::Kind::None && !path.fill.stops.empty());
+        const bool fills =
+            path.fill.kind == Fill::Kind::Solid || (path.fill.kind != Fill::Kind::None && !path.fill.stops.empty());
         if (!fills) continue;
         std::vector<Point> polygon = straightPolygon(path);
         for (Point& p : polygon) p = m.apply(p);
