@@ -162,6 +162,52 @@ TEST_F(Shortcuts, AMaskedPictureLooksAsInAGroup) {
     }
 }
 
+// The page turn: its sheet slid cell by cell over a screen-sized opaque picture that lies over
+// another, frame after frame (each redrawing where the cell was and is). The pixels the cell
+// covers wholly are copied from the picture, the rest composited through the cell, and every
+// frame is the one drawn whole through the cell's coverage in a group.
+TEST_F(Shortcuts, APictureThroughTheSlidingTurnSheetLooksAsInAGroup) {
+    makeStage(480, 800);
+    const double positions[] = {0, -510.75, -1020, -1020.4, -1530.5};
+    std::vector<PixelImage> frames[2];
+    for (int grouped = 0; grouped < 2; ++grouped) {
+        root().removeChildren();
+        auto under = pictureOf(480, 800, [](int x, int y) {
+            return opaque(std::uint32_t((y * 3) % 256) << 8 | std::uint32_t((x * 11) % 256));
+        });
+        under->opaque = true;
+        root().addChild(std::make_shared<Bitmap>(under));
+        auto holder = std::make_shared<Container>();
+        holder->addChild(std::make_shared<Bitmap>(stripes(480, 800, true)));
+        if (grouped) holder->addChild(rectShape(0, 0, 5, 5, 0x000000, 0));
+        root().addChild(holder);
+        auto sheet = std::make_shared<Container>();
+        sheet->addChild(shapeOf({
+            makePath(geometry::rect(-7.5, -7.5, 495, 815), Fill::solid(0xffffff)),
+            makePath(polyline({{508, -7.5}, {968, -7.5}, {920, 807.5}, {508, 807.5}}, true), Fill::solid(0xffffff)),
+            makePath(polyline({{1016, -7.5}, {1405, -7.5}, {1357, 807.5}, {1016, 807.5}}, true), Fill::solid(0xffffff)),
+            makePath(polyline({{1522, -7.5}, {1839, -7.5}, {1791, 807.5}, {1522, 807.5}}, true), Fill::solid(0xffffff)),
+        }));
+        root().addChild(sheet);
+        holder->setMask(sheet);
+        for (double x : positions) {
+            sheet->setX(x);
+            if (!grouped) {
+                frames[0].push_back(render());
+                continue;
+            }
+            PixelImage whole;
+            Renderer drawing;
+            drawing.setIncremental(false);
+            drawing.setBackground(renderer.background());
+            drawing.renderStage(*stage, whole);
+            frames[grouped].push_back(std::move(whole));
+        }
+    }
+    for (std::size_t i = 0; i < frames[0].size(); ++i)
+        EXPECT_TRUE(imagesMatch(frames[0][i], frames[1][i], {1, 0.0})) << "sheet at " << positions[i];
+}
+
 }  // namespace
 }  // namespace rt::test
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -100,6 +102,36 @@ std::vector<Rect> fillAreas(cairo_t* cr, const Rect& fill) {
     return areas;
 }
 
+// A linear gradient whose colours do not change down the screen over `rows` device rows (a
+// shading across an upright shape, the turning leaf's): every row of its painted picture is
+// the first. Its colour changes by less than a 2^20th of the gradient's length from top to
+// bottom, far below what a channel can show.
+bool constantDownwards(cairo_t* cr, cairo_pattern_t* gradient, double rows) {
+    if (cairo_pattern_get_type(gradient) != CAIRO_PATTERN_TYPE_LINEAR) return false;
+    double x0, y0, x1, y1;
+    if (cairo_pattern_get_linear_points(gradient, &x0, &y0, &x1, &y1) != CAIRO_STATUS_SUCCESS) return false;
+    const double dx = x1 - x0, dy = y1 - y0, length2 = dx * dx + dy * dy;
+    if (!(length2 > 0)) return false;
+    // One device row down, in the gradient's own (user) space: how far along it that moves.
+    double ux = 0, uy = 1;
+    cairo_device_to_user_distance(cr, &ux, &uy);
+    const double along = (ux * dx + uy * dy) / length2;
+    return std::isfinite(along) && std::abs(along) * rows < 1.0 / double(1 << 20);
+}
+
+// The picture's first row, painted, copied down over the rows of `areas` (device rectangles
+// within `box`, the picture's place).
+void copyFirstRowDown(cairo_surface_t* picture, const std::vector<Rect>& areas, const Rect& box) {
+    std::uint8_t* data = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    for (const Rect& a : areas) {
+        const std::size_t x = std::size_t(a.x - box.x) * 4, bytes = std::size_t(a.width) * 4;
+        for (int y = std::max(1, int(a.y - box.y)); y < int(a.bottom() - box.y); ++y)
+            std::memcpy(data + std::size_t(y) * std::size_t(stride) + x, data + x, bytes);
+    }
+    cairo_surface_mark_dirty(picture);
+}
+
 // Cairo fills a path with a gradient span by span, each span setting the gradient up again,
 // which costs tens of times what the colours do on a tall shape. The colours are painted
 // once into a picture of the pixels the fill can touch (the same colours at the same pixel
@@ -138,9 +170,12 @@ bool setPaintedGradient(cairo_t* cr, const ShapePath& path, cairo_pattern_t* gra
     }
     picture.reset(cairo_image_surface_create_for_data(scratch.data.get(), CAIRO_FORMAT_ARGB32, width, height, stride));
     if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) return false;
+    const bool oneRow = constantDownwards(cr, gradient, box.height);
     {
         cairo::Context pc(cairo_create(picture.get()));
-        for (const Rect& a : areas) cairo_rectangle(pc.get(), a.x - box.x, a.y - box.y, a.width, a.height);
+        if (oneRow) cairo_rectangle(pc.get(), 0, 0, width, 1);
+        else
+            for (const Rect& a : areas) cairo_rectangle(pc.get(), a.x - box.x, a.y - box.y, a.width, a.height);
         cairo_clip(pc.get());
         cairo_matrix_t m;
         cairo_get_matrix(cr, &m);
@@ -153,6 +188,7 @@ bool setPaintedGradient(cairo_t* cr, const ShapePath& path, cairo_pattern_t* gra
         cairo_paint(pc.get());
     }
     cairo_surface_flush(picture.get());
+    if (oneRow) copyFirstRowDown(picture.get(), areas, box);
     // Set at the device space, so that the picture's pixels land on the same pixels (the
     // source is part of the saved state, so the transform is put back by hand).
     cairo_matrix_t user;

@@ -1,5 +1,7 @@
 #include "runtime/media/render/tree_painter.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,8 +12,11 @@
 #include "runtime/display/video_surface.h"
 #include "runtime/media/render/cairo_util.h"
 #include "runtime/media/render/kept_pictures.h"
+#include "runtime/media/render/covered_strips.h"
 #include "runtime/media/render/shape_painter.h"
 #include "runtime/media/render/shape_pictures.h"
+#include "runtime/media/render/solid_interior.h"
+#include "runtime/media/render/draw_rules.h"
 #include "runtime/media/text/text_engine.h"
 
 namespace rt {
@@ -182,6 +187,8 @@ bool TreePainter::maskPictureDirectly(const DisplayObject& object, const Matrix&
         // An opaque picture laid down part by part through one plain shape covers exactly as
         // through the shape's coverage, without the coverage's own picture.
         cairo_set_source(cr_, picture.get());
+        const Rect placed{m.tx, m.ty, m.a * image.width, m.d * image.height};
+        if (m.a == 1 && m.d == 1 && copyWhereCovered(image, placed, sheet->data(), shapeDevice)) return true;
         paintSourceThroughShape(cr_, sheet->data(), shapeDevice);
         return true;
     }
@@ -189,6 +196,72 @@ bool TreePainter::maskPictureDirectly(const DisplayObject& object, const Matrix&
     cairo_set_source(cr_, picture.get());
     cairo_mask(cr_, coverage);
     cairo_pattern_destroy(coverage);
+    return true;
+}
+
+// The opaque picture at `placed` (one picture pixel a device pixel), the source already set,
+// laid down through the plain shape: where the shape covers whole pixels they become the
+// picture's own and are copied row by row, and only the rest of the clip is composited
+// through the shape. false, having drawn nothing, when the target or the clip is not plain
+// pixels.
+bool TreePainter::copyWhereCovered(const PixelImage& image, const Rect& placed, const ShapeData& sheet,
+                                   const Matrix& shapeDevice) {
+    cairo_surface_t* target = cairo_get_group_target(cr_);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    if (ox != std::round(ox) || oy != std::round(oy)) return false;
+    const Rect surfaceBounds{-ox, -oy, double(cairo_image_surface_get_width(target)),
+                             double(cairo_image_surface_get_height(target))};
+    // The clip (the picture's rectangle within the frame's areas) as device rectangles.
+    std::vector<Rect> clip;
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr_);
+    const bool rectangles = list && list->status == CAIRO_STATUS_SUCCESS;
+    if (rectangles)
+        for (int i = 0; i < list->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = list->rectangles[i];
+            const Rect a = Rect{r.x, r.y, r.width, r.height}.intersect(placed).intersect(surfaceBounds);
+            if (!a.empty()) clip.push_back(a);
+        }
+    if (list) cairo_rectangle_list_destroy(list);
+    if (!rectangles) return false;
+    Rect reach;
+    for (const Rect& a : clip) reach = reach.unite(a);
+    const std::vector<Rect> covered = coveredStrips(sheet, shapeDevice, reach);
+    if (covered.empty()) return false;
+    for (const Rect& a : clip)
+        if (a != pixelAligned(a)) return false;
+
+    cairo_surface_flush(target);
+    auto* pixels = cairo_image_surface_get_data(target);
+    const std::size_t stride = std::size_t(cairo_image_surface_get_stride(target));
+    std::vector<Rect> rest;
+    for (const Rect& a : clip) {
+        // Each strip's covered part is copied; the rest of the area is composited.
+        std::vector<Rect> left{a};
+        for (const Rect& strip : covered) {
+            const Rect c = a.intersect(strip);
+            if (c.empty()) continue;
+            const int px = int(c.x - placed.x), width = int(c.width);
+            for (int y = int(c.y); y < int(c.bottom()); ++y)
+                std::memcpy(pixels + std::size_t(y + int(oy)) * stride + std::size_t(int(c.x) + int(ox)) * 4,
+                            image.row(y - int(placed.y)) + px, std::size_t(width) * 4);
+            std::vector<Rect> next;
+            for (const Rect& r : left) subtractRect(r, c, next);
+            left = std::move(next);
+        }
+        rest.insert(rest.end(), left.begin(), left.end());
+    }
+    cairo_surface_mark_dirty(target);
+    if (rest.empty()) return true;
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    for (const Rect& r : rest) cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
+    cairo_clip(cr_);
+    paintSourceThroughShape(cr_, sheet, shapeDevice);
+    cairo_restore(cr_);
     return true;
 }
 

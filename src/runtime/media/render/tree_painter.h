@@ -66,6 +66,8 @@ private:
     // more than that.
     bool maskPictureDirectly(const DisplayObject& object, const Matrix& device, double alpha,
                              const DisplayObject& mask);
+    bool copyWhereCovered(const PixelImage& image, const Rect& placed, const ShapeData& sheet,
+                          const Matrix& shapeDevice);
     cairo_filter_t pictureFilter(bool smoothing) const;
     const Shape* soleMaskShape(const DisplayObject& mask, Matrix& device) const;
     void drawContent(const DisplayObject& object, const Matrix& device, double alpha);
