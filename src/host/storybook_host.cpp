@@ -1,5 +1,7 @@
 #include "host/storybook_host.h"
 
+#include "runtime/base/free_memory.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -37,7 +39,7 @@ constexpr std::uint64_t kHeadlessSeed = 1;
 constexpr double kReferenceWidth = 320, kReferenceHeight = 480;
 }  // namespace
 
-StorybookHost::StorybookHost(HostSetup setup) : setup_(std::move(setup)) {}
+StorybookHost::StorybookHost(HostSetup setup) : setup_(std::move(setup)) { rt::keepLargeBlocksMapped(); }
 
 StorybookHost::~StorybookHost() {
     if (!stage_) return;

@@ -15,4 +15,14 @@ bool releaseFreeMemory() {
 #endif
 }
 
+void keepLargeBlocksMapped() {
+#if defined(__GLIBC__)
+    // glibc raises its threshold for mapping a block of its own to the size of the largest
+    // mapped block freed so far (up to 32 MiB): after a decoded recording or a screen-sized
+    // picture has gone, blocks of that size came from the heap, where what is freed stays
+    // resident. A fixed threshold keeps every large block mapped, and gone when freed.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(largeBlockBytes));
+#endif
+}
+
 }  // namespace rt

@@ -6,6 +6,7 @@
 // left), never on every frame: it walks the heap, and the pages it returns fault back in
 // when used again.
 
+#include <cstddef>
 #include <functional>
 
 #include "runtime/base/timer_handle.h"
@@ -14,6 +15,11 @@ namespace rt {
 
 // True when something was given back (always false where the allocator cannot).
 bool releaseFreeMemory();
+
+// Blocks from this size up get pages of their own from the system, returned the moment they
+// are freed. Called once when the app's host starts.
+inline constexpr std::size_t largeBlockBytes = 256 * 1024;
+void keepLargeBlocksMapped();
 
 // Releases the free memory once things have been quiet for a while after a request: what a
 // turn or a menu change frees arrives over its next frames (the screenshot shown while the
