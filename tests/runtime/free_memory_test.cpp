@@ -51,6 +51,31 @@ TEST(FreeMemory, FreedHeapBlocksLeaveTheProcess) {
 #endif
 }
 
+// After a large block was freed, blocks of a few megabytes (pictures, decoded sounds) still
+// leave the process the moment they are freed, without a release.
+TEST(FreeMemory, LargeBlocksLeaveTheProcessWhenFreedEvenAfterALargerOne) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "only glibc's own allocator keeps freed heap memory";
+#else
+    keepLargeBlocksMapped();
+    auto touch = [](std::size_t bytes) {
+        auto* p = static_cast<volatile char*>(std::malloc(bytes));
+        for (std::size_t at = 0; at < bytes; at += 4096) p[at] = 1;
+        return p;
+    };
+    // Left to itself glibc would serve blocks below this size from its heap from now on.
+    std::free(const_cast<char*>(touch(24 * 1024 * 1024)));
+    std::vector<volatile char*> blocks;
+    for (int i = 0; i < 40; ++i) blocks.push_back(touch(1024 * 1024));
+    auto* pin = touch(1024 * 1024);  // the heap's top stays in use
+    const double before = residentMb();
+    for (volatile char* p : blocks) std::free(const_cast<char*>(p));
+    const double after = residentMb();
+    std::free(const_cast<char*>(pin));
+    EXPECT_GT(before - after, 30.0) << "resident before " << before << " MB, after " << after << " MB";
+#endif
+}
+
 struct SettledRelease : ::testing::Test {
     VirtualClock clock;
     Timers timers{clock};
