@@ -82,7 +82,7 @@ Rect opaqueRectOf(const PixelImage& image) {
         if (bestTo - bestFrom > widestWidth) widest = y, widestWidth = bestTo - bestFrom;
     }
     if (widest < 0) return {};
-    auto [left, right] = runs[std::size_t(widest)];
+    int left = runs[std::size_t(widest)].first, right = runs[std::size_t(widest)].second;
     // Rows that hold nearly all of the widest run belong to the same sheet.
     auto holds = [&](int y) {
         const auto [l, r] = runs[std::size_t(y)];
